@@ -1,0 +1,14 @@
+# Finds the JDK from javac's real path: its jni.h for the JNI entry, and
+# javac and java for MainActivity.  No JAVA_HOME is needed.
+find_program(PLUMA_JAVAC javac)
+if(NOT PLUMA_JAVAC)
+  message(FATAL_ERROR "javac not found: install a JDK (Debian: openjdk-17-jdk-headless)")
+endif()
+file(REAL_PATH ${PLUMA_JAVAC} pluma_javac_real)
+get_filename_component(pluma_jdk_bin ${pluma_javac_real} DIRECTORY)
+get_filename_component(PLUMA_JDK_HOME ${pluma_jdk_bin} DIRECTORY)
+if(NOT EXISTS ${PLUMA_JDK_HOME}/include/jni.h)
+  message(FATAL_ERROR "no jni.h under ${PLUMA_JDK_HOME}/include: install a full JDK (Debian: openjdk-17-jdk-headless)")
+endif()
+set(PLUMA_JNI_INCLUDE_DIRS ${PLUMA_JDK_HOME}/include ${PLUMA_JDK_HOME}/include/linux)
+set(PLUMA_JAVA_EXE ${PLUMA_JDK_HOME}/bin/java)

@@ -1,0 +1,155 @@
+// The ARM feature rules over cpuinfo text, and the whole detection
+// procedure over real files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cpu-internal.h"
+#include "temp_dir.h"
+
+namespace {
+
+const CpuFeatureMask kArmv7 = ANDROID_CPU_ARM_FEATURE_ARMv7;
+const CpuFeatureMask kVfpv3 = ANDROID_CPU_ARM_FEATURE_VFPv3;
+const CpuFeatureMask kNeon = ANDROID_CPU_ARM_FEATURE_NEON;
+const CpuFeatureMask kLdrex = ANDROID_CPU_ARM_FEATURE_LDREX_STREX;
+
+TEST(ArmFeatureRules, FromCpuinfoText)
+{
+	const struct {
+		const char *what;
+		std::string text;
+		CpuFeatureMask expected;
+	} cases[] = {
+	    {"ARMv7 with NEON",
+	     "Processor\t: ARMv7 Processor rev 10 (v7l)\n"
+	     "Features\t: swp half thumb fastmult vfp edsp neon vfpv3 tls\n"
+	     "CPU architecture: 7\n",
+	     kArmv7 | kVfpv3 | kNeon | kLdrex},
+	    {"ARMv6 core claiming architecture 7",
+	     "Processor\t: ARMv6-compatible processor rev 7 (v6l)\n"
+	     "Features\t: swp half thumb fastmult vfp edsp java tls\n"
+	     "CPU architecture: 7\n",
+	     kLdrex},
+	    {"ARMv6 core named under model name",
+	     "processor\t: 0\nmodel name\t: ARMv6-compatible processor rev 7 (v6l)\n"
+	     "CPU architecture: 7\n",
+	     kLdrex},
+	    {"Processor line is asked before model name",
+	     "Processor\t: ARMv7 Processor rev 3 (v7l)\n"
+	     "model name\t: ARMv6-compatible processor rev 7 (v6l)\n"
+	     "CPU architecture: 7\n",
+	     kArmv7 | kLdrex},
+	    {"no processor name at all", "CPU architecture: 7\n", kArmv7 | kLdrex},
+	    {"malformed model name counts as absent",
+	     "model name\t:(v6l)\nCPU architecture: 7\n", kArmv7 | kLdrex},
+	    {"architecture 6 with vfpv3d16",
+	     "CPU architecture: 6\nFeatures\t: swp vfp vfpv3d16\n", kVfpv3 | kLdrex},
+	    {"ARMv6 name on architecture 6",
+	     "Processor\t: ARMv6-compatible processor rev 7 (v6l)\n"
+	     "CPU architecture: 6\n",
+	     kLdrex},
+	    {"architecture 5TEJ with vfp",
+	     "CPU architecture: 5TEJ\nFeatures\t: swp half thumb vfp\n", 0},
+	    {"no leading number, neon only",
+	     "CPU architecture: AArch64\nFeatures\t: neon\n", kVfpv3 | kNeon},
+	    {"architecture 8", "CPU architecture: 8\n", kArmv7 | kLdrex},
+	    {"leading blanks before the number", "CPU architecture:  7\n",
+	     kArmv7 | kLdrex},
+	    {"negative number", "CPU architecture: -7\n", 0},
+	    {"empty architecture value", "CPU architecture: \n", 0},
+	    {"huge number", "CPU architecture: 99999999999999999999999\n",
+	     kArmv7 | kLdrex},
+	    {"tab after the colon", "CPU architecture:\t7\nFeatures\t: vfp\n", 0},
+	    {"vfpv3 without neon", "Features\t: vfp vfpv3 tls\n", kVfpv3},
+	    {"neon words are case-sensitive", "Features\t: NEON neonx vfpv3d16x\n",
+	     0},
+	    {"x86 text", "processor\t: 0\nflags\t\t: fpu sse2 ssse3 popcnt\n", 0},
+	    {"empty text", "", 0},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(armFeaturesFromCpuinfo(c.text.data(), c.text.size()),
+			  c.expected)
+		    << c.what;
+}
+
+class Detection : public ::testing::Test {
+protected:
+	static std::string fixture(const char *name)
+	{
+		return std::string(PLUMA_FIXTURES_DIR) + "/" + name;
+	}
+
+	// Runs the ARM procedure from the build's defaults (no features, one core).
+	void detect(const std::string &cpuinfo, const std::string &present,
+		    const std::string &possible)
+	{
+		features_ = 0;
+		count_ = 1;
+		const CpuSources sources = {cpuinfo.c_str(), present.c_str(),
+					    possible.c_str()};
+		detectCpuFrom(&sources, armFeaturesFromCpuinfo, &features_,
+			      &count_);
+	}
+
+	TempDir dir_;
+	CpuFeatureMask features_ = 0;
+	int count_ = 0;
+};
+
+TEST_F(Detection, OnTheKernelsShapesOfCpuinfo)
+{
+	const std::string four = fixture("cpus-0-3.list");
+	const std::string eight = fixture("cpus-0-7.list");
+	const struct {
+		const char *file;
+		const std::string &lists;
+		CpuFeatureMask features;
+		int count;
+	} cases[] = {
+	    {"armv7-single-block.cpuinfo", four, kArmv7 | kVfpv3 | kNeon | kLdrex, 4},
+	    {"armv6-single-block.cpuinfo", four, kLdrex, 4},
+	    {"armv7-model-name.cpuinfo", four, kArmv7 | kVfpv3 | kNeon | kLdrex, 4},
+	    {"armv6-model-name.cpuinfo", four, kLdrex, 4},
+	    {"arm64-compat.cpuinfo", eight, kArmv7 | kVfpv3 | kNeon | kLdrex, 8},
+	};
+	for (const auto &c : cases) {
+		detect(fixture(c.file), c.lists, c.lists);
+		EXPECT_EQ(features_, c.features) << c.file;
+		EXPECT_EQ(count_, c.count) << c.file;
+	}
+}
+
+TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
+{
+	const std::string lists = fixture("cpus-0-3.list");
+	const std::string cpuinfo = fixture("armv7-single-block.cpuinfo");
+	const std::string missing = dir_.path("missing");
+
+	detect(missing, lists, lists);
+	EXPECT_EQ(features_, 0u);
+	EXPECT_EQ(count_, 1) << "count must stay 1 without cpuinfo";
+
+	detect(dir_.mkdir("folder"), lists, lists);
+	EXPECT_EQ(features_, 0u);
+	EXPECT_EQ(count_, 1) << "an unreadable cpuinfo is a missing one";
+
+	detect(dir_.write("empty", ""), lists, lists);
+	EXPECT_EQ(features_, 0u);
+	EXPECT_EQ(count_, 4) << "an empty cpuinfo still gives the count";
+
+	detect(cpuinfo, missing, missing);
+	EXPECT_EQ(count_, 1) << "no lists: the count falls back to 1";
+	detect(cpuinfo, lists, missing);
+	EXPECT_EQ(count_, 1);
+
+	const std::string filler(PLUMA_CPUINFO_CAPACITY, '\n');
+	const std::string features = "Features\t: neon\n";
+	detect(dir_.write("late", filler + features), lists, lists);
+	EXPECT_EQ(features_, 0u) << "fields past the first 4096 bytes are not seen";
+	detect(dir_.write("early", filler.substr(features.size()) + features),
+	       lists, lists);
+	EXPECT_EQ(features_, kVfpv3 | kNeon) << "a field ending at byte 4096";
+}
+
+} // namespace

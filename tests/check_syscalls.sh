@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# check_syscalls.sh PROBE RACE: the first query opens, reads and closes each of
+# the three kernel files once and makes no other system call; later queries
+# and reports make none at all; racing threads still read the files once.
+set -u
+probe=$1 race=$2
+log=$(mktemp) && trap 'rm -f "$log"' EXIT
+fail() { echo "FAIL: $*"; cat "$log"; exit 1; }
+
+strace -f -qq -o "$log" "$probe" 2>/dev/null || fail "probe failed"
+phase() { # the calls between two markers, one name and path a line
+	awk -v from="phase:$1" -v to="phase:$2" '
+		index($0, from) { on = 1; next }
+		index($0, to) { on = 0 }
+		on { sub(/^[0-9]+ +/, ""); print }' "$log"
+}
+first=$(phase first-query later)
+expected='openat(AT_FDCWD, "/proc/cpuinfo", O_RDONLY|O_CLOEXEC) = FD
+read(FD, 4096)
+close(FD) = 0
+openat(AT_FDCWD, "/sys/devices/system/cpu/present", O_RDONLY|O_CLOEXEC) = FD
+read(FD, 64)
+close(FD) = 0
+openat(AT_FDCWD, "/sys/devices/system/cpu/possible", O_RDONLY|O_CLOEXEC) = FD
+read(FD, 64)
+close(FD) = 0'
+# Keep each call's size, not the bytes or the descriptor number the machine
+# gave it; the once-guard may wake waiters (none here) once it is done.
+fd=$(printf '%s\n' "$first" | sed -n 's/^openat(.*"\/proc\/cpuinfo".* = \([0-9]*\)$/\1/p')
+got=$(printf '%s\n' "$first" | sed -E \
+	-e "s/^(openat\(.*\)) += $fd\$/\1 = FD/" \
+	-e "s/^read\($fd, .*, ([0-9]+)\) += [0-9]+\$/read(FD, \1)/" \
+	-e "s/^close\($fd\) += 0\$/close(FD) = 0/" |
+	sed -E '$ { /^futex\(0x[0-9a-f]+, FUTEX_WAKE_PRIVATE, [0-9]+\) += 0$/d }')
+[ "$got" = "$expected" ] || fail "first query made other calls:
+$got"
+later=$(phase later end)
+[ -z "$later" ] || fail "later queries and reports made system calls:
+$later"
+
+strace -f -qq -o "$log" -e trace=openat,open "$race" >/dev/null || fail "race failed"
+opens=$(grep -c '"/proc/cpuinfo"' "$log")
+[ "$opens" = 1 ] || fail "64 racing threads opened /proc/cpuinfo $opens times"
+echo "first query: 3 open/read/close pairs; later calls: none; race: one detection"

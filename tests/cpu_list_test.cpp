@@ -1,0 +1,127 @@
+// Parsing sysfs CPU lists, and the usable-core count from real list files.
+#include <stdlib.h>
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cpu-internal.h"
+#include "temp_dir.h"
+
+namespace {
+
+// Parses @text from a heap block of exactly its length, so that any read past
+// the length is caught under AddressSanitizer.
+CpuMask parse(const std::string &text, CpuMask start = 0)
+{
+	char *copy = static_cast<char *>(malloc(text.size() + 1));
+	memcpy(copy, text.data(), text.size());
+	CpuMask mask = start;
+	parseCpuRangeList(&mask, copy, text.size());
+	free(copy);
+	return mask;
+}
+
+TEST(ParseCpuRangeList, FollowsTheListRules)
+{
+	const struct {
+		std::string text;
+		CpuMask expected;
+	} cases[] = {
+	    {"0", 0x1},
+	    {"0\n", 0x1},
+	    {"0-3\n", 0xF},
+	    {"0,2-3", 0xD},
+	    {"0-1,4,6-7\n", 0xD3},
+	    {"", 0},
+	    {"\n0-3", 0},
+	    {"1,\n2", 0x2},             // newline where an item starts ends it
+	    {"1\n,2", 0x6},             // newline inside an item is ignored
+	    {",1", 0},                  // empty first item
+	    {"1,,2", 0x2},              // empty item stops the parse
+	    {"1,", 0x2},
+	    {"1,a,3", 0x2},             // letter where a number starts
+	    {"1-", 0},                  // range without an end
+	    {"0,1-a,3", 0x1},
+	    {"3x,5", 0x28},             // letters after a number are ignored
+	    {"1-3x", 0xE},
+	    {"1-2-3", 0x6},
+	    {"1x-3", 0x2},              // no hyphen right after the number
+	    {"5-3,1", 0x2},             // backward range adds nothing
+	    {"31", 0x80000000u},
+	    {"32", 0},
+	    {"33", 0},
+	    {"0-40", 0xFFFFFFFFu},
+	    {"30-33", 0xC0000000u},
+	    {"28-2147483647", 0xF0000000u},
+	    {"2147483647", 0},
+	    {"0-2147483647", 0xFFFFFFFFu},
+	    {"2147483648", 0},          // wraps to INT32_MIN
+	    {"4294967297", 0x2},        // 2^32 + 1 wraps to 1
+	    {"0-4294967295", 0},        // end reads as -1
+	    {"4294967295-3", 0xF},      // start reads as -1
+	    {"99999999999999999999999", 0}, // wraps into the negative half
+	    {std::string("1\0,2", 4), 0x6},
+	    {"\xff", 0},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(parse(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
+{
+	EXPECT_EQ(parse("0-1", 0x100), 0x103u);
+	EXPECT_EQ(parse("x", 0x100), 0x100u);
+}
+
+TEST(CountUsableCpus, IntersectsPresentAndPossible)
+{
+	TempDir dir;
+	const std::string missing = dir.path("missing");
+	const struct {
+		const char *present; // nullptr: file missing
+		const char *possible;
+		int expected;
+	} cases[] = {
+	    {"0-1\n", "0-3\n", 2},
+	    {"0-3\n", "0-3\n", 4},
+	    {"0-7\n", "0,2,4,6\n", 4},
+	    {"0-1\n", "2-3\n", 0},
+	    {"0-31\n", "0-63\n", 32},
+	    {"", "0-3\n", 0},
+	    {nullptr, "0-3\n", 0},
+	    {"0-3\n", nullptr, 0},
+	    {nullptr, nullptr, 0},
+	};
+	for (const auto &c : cases) {
+		const std::string present =
+		    c.present ? dir.write("present", c.present) : missing;
+		const std::string possible =
+		    c.possible ? dir.write("possible", c.possible) : missing;
+		EXPECT_EQ(countUsableCpusIn(present.c_str(), possible.c_str()),
+			  c.expected)
+		    << (c.present ? c.present : "missing") << " / "
+		    << (c.possible ? c.possible : "missing");
+		unlink(present.c_str());
+		unlink(possible.c_str());
+	}
+}
+
+TEST(CountUsableCpus, ReadsOnlyTheFirst64Bytes)
+{
+	TempDir dir;
+	const std::string possible = dir.write("possible", "3\n");
+	std::string list;
+	for (int i = 0; i < 21; i++)
+		list += "20,";
+	// Byte 64 is the "3" of "31": the cut list names CPU 3, not CPU 31.
+	const std::string present = dir.write("present", list + "31\n");
+	EXPECT_EQ(countUsableCpusIn(present.c_str(), possible.c_str()), 1);
+
+	// 62 zeros, a hyphen and the "2" of "20" fit: CPUs 0 to 2.
+	const std::string cut = dir.write("cut", std::string(62, '0') + "-20\n");
+	EXPECT_EQ(countUsableCpusIn(cut.c_str(), cut.c_str()), 3);
+}
+
+} // namespace
