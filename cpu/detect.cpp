@@ -17,11 +17,13 @@ void detectCpuFrom(const CpuSources *sources, CpuFeatureRules rules,
 	*features |= rules(cpuinfo, (size_t)length);
 }
 
-/* Rules for processors whose description carries no features we name. */
+#if !defined(__arm__)
+/* For processors whose cpuinfo text names none of our features. */
 static CpuFeatureMask noFeatureRules(const char *, size_t)
 {
 	return 0;
 }
+#endif
 
 #if defined(__arm__)
 const CpuFamilyId kBuildCpuFamily = ANDROID_CPU_FAMILY_ARM;

@@ -18,7 +18,8 @@ dynamic=$("$readelf" -W -d "$so")
 needed=$(echo "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 for lib in $needed; do
 	case $lib in
-	libc.so.* | libpthread.so.* | libdl.so.*) ;;
+	# glibc's loader is part of the C library: ARM's stack guard lives there.
+	libc.so.* | libpthread.so.* | libdl.so.* | ld-linux*.so.*) ;;
 	*) fail "needs $lib (only the C library is allowed)" ;;
 	esac
 done

@@ -1,0 +1,48 @@
+// wordListContains against a plain model: split the list at spaces and tabs
+// and compare every word.  Input: first byte is the word's length, then the
+// word, then the list.
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "cpu-internal.h"
+
+static bool modelContains(const std::string &list, const std::string &word)
+{
+	std::string current;
+	for (char c : list + ' ') {
+		if (c == ' ' || c == '\t') {
+			if (current == word)
+				return true;
+			current.clear();
+		} else {
+			current += c;
+		}
+	}
+	return false;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size < 1)
+		return 0;
+	const size_t wordLength = data[0];
+	if (wordLength == 0 || size < 1 + wordLength)
+		return 0;
+	std::string word(reinterpret_cast<const char *>(data + 1), wordLength);
+	std::string list(reinterpret_cast<const char *>(data + 1 + wordLength),
+			 size - 1 - wordLength);
+	// Both are C strings: cut them at a NUL, as a caller's string would be.
+	word.resize(strlen(word.c_str()));
+	list.resize(strlen(list.c_str()));
+	if (word.empty())
+		return 0;
+
+	const bool expected = modelContains(list, word);
+	if (wordListContains(list.c_str(), word.c_str()) != (expected ? 1 : 0))
+		abort();
+	if (wordListContains(nullptr, word.c_str()) != 0)
+		abort();
+	return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the library for this machine and runs MainActivity in a JVM, which
+# prints the report that getCPUFeatures() returns here.
+set -euo pipefail
+PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$PLUMA_ROOT/scripts/deps.sh"
+pluma_require cmake ninja g++ jdk
+
+build=$PLUMA_ROOT/build/main
+mkdir -p "$PLUMA_ROOT/build"
+pluma_configure "$build" -DPLUMA_TESTS=OFF
+cmake --build "$build" >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
+
+java=$(dirname "$(readlink -f "$(command -v javac)")")/java
+exec "$java" -Djava.library.path="$build" -cp "$build/classes" com.brelk.plumatorine.MainActivity
