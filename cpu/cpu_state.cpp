@@ -14,9 +14,10 @@ struct CpuDetectionState {
 	CpuFeatureMask features;
 	int count;
 	pthread_once_t once;
+	int ready; /* set, with release order, once the record is complete */
 };
 
-static CpuDetectionState gCpuState = {0, 0, 0, PTHREAD_ONCE_INIT};
+static CpuDetectionState gCpuState = {0, 0, 0, PTHREAD_ONCE_INIT, 0};
 
 static void initCpuState(void)
 {
@@ -24,22 +25,33 @@ static void initCpuState(void)
 	gCpuState.features = 0;
 	gCpuState.count = 1;
 	runCpuDetection(&gCpuState.features, &gCpuState.count);
+	__atomic_store_n(&gCpuState.ready, 1, __ATOMIC_RELEASE);
+}
+
+/*
+ * Makes sure the record is complete.  After the first query this is one
+ * acquire load; only callers that find the record unfinished enter the guard.
+ */
+static inline void ensureCpuState(void)
+{
+	if (!__atomic_load_n(&gCpuState.ready, __ATOMIC_ACQUIRE))
+		pthread_once(&gCpuState.once, initCpuState);
 }
 
 extern "C" PLUMA_EXPORT CpuFamilyId android_getCpuFamily(void)
 {
-	pthread_once(&gCpuState.once, initCpuState);
+	ensureCpuState();
 	return gCpuState.family;
 }
 
 extern "C" PLUMA_EXPORT uint64_t android_getCpuFeatures(void)
 {
-	pthread_once(&gCpuState.once, initCpuState);
+	ensureCpuState();
 	return gCpuState.features;
 }
 
 extern "C" PLUMA_EXPORT int android_getCpuCount(void)
 {
-	pthread_once(&gCpuState.once, initCpuState);
+	ensureCpuState();
 	return gCpuState.count;
 }

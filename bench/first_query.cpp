@@ -1,0 +1,44 @@
+// One sample per process: prints the nanoseconds that the process's first
+// query took ("query"), or that opening, reading and closing the same three
+// files took with the same buffers ("reads").
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "cpu-internal.h"
+
+static long long nowNs()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+static void readOnce(const char *path, char *buffer, size_t size)
+{
+	const int fd = open(path, O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return;
+	const ssize_t got = read(fd, buffer, size);
+	(void)got;
+	close(fd);
+}
+
+int main(int argc, char **argv)
+{
+	const bool bare = argc > 1 && strcmp(argv[1], "reads") == 0;
+	char cpuinfo[PLUMA_CPUINFO_CAPACITY], list[PLUMA_CPU_LIST_CAPACITY];
+	const long long start = nowNs();
+	if (bare) {
+		readOnce(kKernelCpuSources.cpuinfo, cpuinfo, sizeof cpuinfo);
+		readOnce(kKernelCpuSources.present, list, sizeof list);
+		readOnce(kKernelCpuSources.possible, list, sizeof list);
+	} else {
+		android_getCpuFeatures();
+	}
+	const long long elapsed = nowNs() - start;
+	printf("%lld\n", elapsed);
+	return 0;
+}

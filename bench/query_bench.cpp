@@ -1,0 +1,93 @@
+// Steady-state queries against a global-returning baseline, the ARM rule set
+// over 4 KiB texts against one memchr pass, and the report builder.
+#include <string.h>
+
+#include <benchmark/benchmark.h>
+
+#include "cpu-internal.h"
+#include "cpuinfo_texts.h"
+#include "report.h"
+
+namespace {
+
+uint64_t gBaselineValue = 0xF;
+
+// The floor a query can reach: a call that is not inlined and one load.
+__attribute__((noinline)) uint64_t baselineReturnGlobal()
+{
+	benchmark::ClobberMemory();
+	return gBaselineValue;
+}
+
+void BM_Baseline_GlobalReturn(benchmark::State &state)
+{
+	for (auto _ : state)
+		benchmark::DoNotOptimize(baselineReturnGlobal());
+}
+BENCHMARK(BM_Baseline_GlobalReturn);
+
+void BM_Query_getCpuFeatures(benchmark::State &state)
+{
+	android_getCpuFeatures(); // detection happens here, outside the loop
+	for (auto _ : state)
+		benchmark::DoNotOptimize(android_getCpuFeatures());
+}
+BENCHMARK(BM_Query_getCpuFeatures);
+
+void BM_Query_getCpuFamily(benchmark::State &state)
+{
+	android_getCpuFamily();
+	for (auto _ : state)
+		benchmark::DoNotOptimize(android_getCpuFamily());
+}
+BENCHMARK(BM_Query_getCpuFamily);
+
+void BM_Query_getCpuCount(benchmark::State &state)
+{
+	android_getCpuCount();
+	for (auto _ : state)
+		benchmark::DoNotOptimize(android_getCpuCount());
+}
+BENCHMARK(BM_Query_getCpuCount);
+
+void BM_Baseline_Memchr4K(benchmark::State &state)
+{
+	const std::string text = cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
+	for (auto _ : state) {
+		// '\0' never occurs in the text: one full pass.
+		benchmark::DoNotOptimize(memchr(text.data(), '\0', text.size()));
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+	state.SetLabel(shapeName(static_cast<CpuinfoShape>(state.range(0))));
+}
+BENCHMARK(BM_Baseline_Memchr4K)->DenseRange(0, 2);
+
+void BM_ArmRules4K(benchmark::State &state)
+{
+	const std::string text = cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(
+		    armFeaturesFromCpuinfo(text.data(), text.size()));
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+	state.SetLabel(shapeName(static_cast<CpuinfoShape>(state.range(0))));
+}
+BENCHMARK(BM_ArmRules4K)->DenseRange(0, 2);
+
+void BM_Report(benchmark::State &state)
+{
+	char report[PLUMA_REPORT_CAPACITY];
+	for (auto _ : state) {
+		buildFeatureReport(report, "__arm__", "Default",
+				   ANDROID_CPU_FAMILY_ARM, 0xF);
+		benchmark::DoNotOptimize(report);
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK(BM_Report);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints a Markdown table of the figures, with the
+# ratios against their baselines.  Not part of the tests.  PLUMA_BENCH_PROCESSES
+# sets how many fresh processes sample the first query (default 400).
+set -euo pipefail
+PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$PLUMA_ROOT/scripts/deps.sh"
+pluma_require cmake ninja g++ jdk benchmark
+
+build=$PLUMA_ROOT/build/bench
+mkdir -p "$PLUMA_ROOT/build"
+pluma_configure "$build" -DPLUMA_BENCH=ON -DPLUMA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
+java=$(dirname "$(readlink -f "$(command -v javac)")")/java
+
+csv=$("$build/bench/query_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+	--benchmark_report_aggregates_only=true 2>/dev/null | grep '_median"')
+ns() { echo "$csv" | awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.2f", $3 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+processes=${PLUMA_BENCH_PROCESSES:-400}
+queries=() reads=()
+for ((i = 0; i < processes; i++)); do
+	queries+=("$("$build/bench/first_query")")
+	reads+=("$("$build/bench/first_query" reads)")
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+first=$(median "${queries[@]}")
+bare=$(median "${reads[@]}")
+
+jni=$("$java" -Djava.library.path="$build" -cp "$build/classes" JniBench | awk '{ print $2 }')
+allocs=$("$build/bench/alloc_probe")
+
+global=$(ns BM_Baseline_GlobalReturn)
+echo "Machine: $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores; $(date -u +%Y-%m-%d)"
+echo
+echo "| measure | ns | baseline ns | ratio | target |"
+echo "|---|---|---|---|---|"
+for q in getCpuFeatures getCpuFamily getCpuCount; do
+	v=$(ns BM_Query_$q)
+	echo "| android_$q() after the first | $v | $global (non-inlined global return) | $(ratio "$v" "$global") | <= 2.5 |"
+done
+for shape in 0:single-block 1:model-name-blocks 2:arm64-compat; do
+	v=$(ns "BM_ArmRules4K/${shape%%:*}") m=$(ns "BM_Baseline_Memchr4K/${shape%%:*}")
+	echo "| ARM rules over 4 KiB, ${shape#*:} ($(awk -v v="$v" 'BEGIN { printf "%.3f", v / 4096 }') ns/byte) | $v | $m (one memchr pass) | $(ratio "$v" "$m") | <= 3 |"
+done
+echo "| report builder, ARM with four features | $(ns BM_Report) | | | no allocation |"
+echo "| first query in a fresh process (median of $processes) | $first | $bare (open/read/close of the three files) | $(ratio "$first" "$bare") | <= 1.5 |"
+echo "| getCPUFeatures() through the JVM, per call | $jni | | | |"
+echo
+echo "Heap: $allocs" | tr '\n' ';' | sed 's/;$/\n/; s/;/; /g'
