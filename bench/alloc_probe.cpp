@@ -50,14 +50,17 @@ int main()
 		android_getCpuFamily();
 		android_getCpuFeatures();
 		android_getCpuCount();
-		Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env, nullptr);
+		Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
+								       nullptr);
 	}
-	printf("first query: %ld allocations, %ld frees; 1000 x (three queries + report): "
+	printf("first query: %ld allocations, %ld frees; 1000 x (three queries "
+	       "+ report): "
 	       "%ld allocations, %ld frees\n",
 	       firstAllocs, firstFrees, gAllocs, gFrees);
 
 	// The ARM rules, which this build's detection may not run.
-	for (CpuinfoShape shape : {kSingleBlock, kModelNameBlocks, kArm64Compat}) {
+	for (CpuinfoShape shape :
+	     {kSingleBlock, kModelNameBlocks, kArm64Compat}) {
 		const std::string text = cpuinfoText(shape);
 		gAllocs = gFrees = 0;
 		armFeaturesFromCpuinfo(text.data(), text.size());

@@ -40,21 +40,24 @@ inline std::string cpuinfoText(CpuinfoShape shape)
 		for (int i = 0; i < 8; i++)
 			text += "processor\t: " + std::to_string(i) +
 				"\nBogoMIPS\t: 1592.52\n\n";
-		text += shape == kSingleBlock
-			    ? "Features\t: swp half thumb fastmult vfp edsp neon "
-			      "vfpv3 tls\nCPU implementer\t: 0x41\nCPU "
-			      "architecture: 7\n"
-			    : "Features\t: half thumb fastmult vfp edsp neon vfpv3 "
-			      "tls vfpv4 idiva idivt lpae evtstrm aes pmull sha1 "
-			      "sha2 crc32\nCPU implementer\t: 0x41\nCPU "
-			      "architecture: 8\n";
-		text += "CPU variant\t: 0x0\nCPU part\t: 0xc09\nCPU revision\t: "
-			"10\n\nHardware\t: Example Board\nRevision\t: "
-			"0000\nSerial\t\t: 0000000000000000\n";
+		text +=
+		    shape == kSingleBlock
+			? "Features\t: swp half thumb fastmult vfp edsp neon "
+			  "vfpv3 tls\nCPU implementer\t: 0x41\nCPU "
+			  "architecture: 7\n"
+			: "Features\t: half thumb fastmult vfp edsp neon vfpv3 "
+			  "tls vfpv4 idiva idivt lpae evtstrm aes pmull sha1 "
+			  "sha2 crc32\nCPU implementer\t: 0x41\nCPU "
+			  "architecture: 8\n";
+		text +=
+		    "CPU variant\t: 0x0\nCPU part\t: 0xc09\nCPU revision\t: "
+		    "10\n\nHardware\t: Example Board\nRevision\t: "
+		    "0000\nSerial\t\t: 0000000000000000\n";
 		// The kernel appends nothing more; pad as a long Hardware list
 		// of device-tree names would, so the text fills 4 KiB.
 		while (text.size() < PLUMA_CPUINFO_CAPACITY)
-			text += "Hardware-extra\t: qcom,msm-id board-id soc-rev\n";
+			text +=
+			    "Hardware-extra\t: qcom,msm-id board-id soc-rev\n";
 	}
 	text.resize(PLUMA_CPUINFO_CAPACITY);
 	return text;

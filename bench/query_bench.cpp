@@ -8,7 +8,8 @@
 #include "cpuinfo_texts.h"
 #include "report.h"
 
-namespace {
+namespace
+{
 
 uint64_t gBaselineValue = 0xF;
 
@@ -52,26 +53,31 @@ BENCHMARK(BM_Query_getCpuCount);
 
 void BM_Baseline_Memchr4K(benchmark::State &state)
 {
-	const std::string text = cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
+	const std::string text =
+	    cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
 	for (auto _ : state) {
 		// '\0' never occurs in the text: one full pass.
-		benchmark::DoNotOptimize(memchr(text.data(), '\0', text.size()));
+		benchmark::DoNotOptimize(
+		    memchr(text.data(), '\0', text.size()));
 		benchmark::ClobberMemory();
 	}
-	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+	state.SetBytesProcessed(int64_t(state.iterations()) *
+				int64_t(text.size()));
 	state.SetLabel(shapeName(static_cast<CpuinfoShape>(state.range(0))));
 }
 BENCHMARK(BM_Baseline_Memchr4K)->DenseRange(0, 2);
 
 void BM_ArmRules4K(benchmark::State &state)
 {
-	const std::string text = cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
+	const std::string text =
+	    cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
 	for (auto _ : state) {
 		benchmark::DoNotOptimize(
 		    armFeaturesFromCpuinfo(text.data(), text.size()));
 		benchmark::ClobberMemory();
 	}
-	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+	state.SetBytesProcessed(int64_t(state.iterations()) *
+				int64_t(text.size()));
 	state.SetLabel(shapeName(static_cast<CpuinfoShape>(state.range(0))));
 }
 BENCHMARK(BM_ArmRules4K)->DenseRange(0, 2);

@@ -57,8 +57,8 @@ void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
 	const char *const end = text + length;
 
 	while (p < end && *p != '\n') {
-		const char *itemEnd =
-		    static_cast<const char *>(memchr(p, ',', (size_t)(end - p)));
+		const char *itemEnd = static_cast<const char *>(
+		    memchr(p, ',', (size_t)(end - p)));
 		if (itemEnd == NULL)
 			itemEnd = end;
 

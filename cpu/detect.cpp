@@ -8,11 +8,13 @@ void detectCpuFrom(const CpuSources *sources, CpuFeatureRules rules,
 		   CpuFeatureMask *features, int *count)
 {
 	char cpuinfo[PLUMA_CPUINFO_CAPACITY];
-	const int length = readFileChunk(sources->cpuinfo, cpuinfo, sizeof cpuinfo);
+	const int length =
+	    readFileChunk(sources->cpuinfo, cpuinfo, sizeof cpuinfo);
 	if (length < 0)
 		return;
 
-	const int usable = countUsableCpusIn(sources->present, sources->possible);
+	const int usable =
+	    countUsableCpusIn(sources->present, sources->possible);
 	*count = usable > 0 ? usable : 1;
 	*features |= rules(cpuinfo, (size_t)length);
 }

@@ -7,7 +7,8 @@
 #include "cpu-internal.h"
 
 // Reads digits at text[*at..end); false for an empty run.
-static bool modelNumber(const uint8_t *text, size_t end, size_t *at, int64_t *value)
+static bool modelNumber(const uint8_t *text, size_t end, size_t *at,
+			int64_t *value)
 {
 	uint64_t v = 0;
 	const size_t start = *at;

@@ -29,9 +29,9 @@ static bool modelLookup(const std::string &text, const std::string &name,
 		return false;
 	const size_t start = colon + 2;
 	const size_t newline = text.find('\n', start);
-	*value = text.substr(start, (newline == std::string::npos ? text.size()
-								  : newline) -
-					start);
+	*value = text.substr(
+	    start,
+	    (newline == std::string::npos ? text.size() : newline) - start);
 	return true;
 }
 
@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (found != (value != nullptr))
 			abort();
 		// The copy holds the whole value, NUL bytes and all, then a NUL.
-		if (value && (memcmp(value, expected.data(), expected.size()) != 0 ||
-			      value[expected.size()] != '\0'))
+		if (value &&
+		    (memcmp(value, expected.data(), expected.size()) != 0 ||
+		     value[expected.size()] != '\0'))
 			abort();
 		free(value);
 	}

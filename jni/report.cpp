@@ -73,7 +73,8 @@ void buildFeatureReport(char *report, const char *macroLabel,
 			CpuFeatureMask features)
 {
 	const char *const pieces[] = {
-	    "Compiler Macro: \n", macroLabel, "\n\nMake System: \n", target,
+	    "Compiler Macro: \n",           macroLabel,
+	    "\n\nMake System: \n",          target,
 	    "\n\nandroid_getCpuFamily: \n",
 	};
 	report[0] = '\0';
@@ -85,8 +86,8 @@ void buildFeatureReport(char *report, const char *macroLabel,
 		appendBounded(report, kFamilyNames[family],
 			      PLUMA_REPORT_CAPACITY);
 
-	appendBounded(report, "\n\nandroid_getCpuFeatures(): ",
-		      PLUMA_REPORT_CAPACITY);
+	appendBounded(report,
+		      "\n\nandroid_getCpuFeatures(): ", PLUMA_REPORT_CAPACITY);
 	if (family == ANDROID_CPU_FAMILY_ARM)
 		appendFeatureLines(report, kArmLines,
 				   sizeof kArmLines / sizeof kArmLines[0],

@@ -16,6 +16,7 @@ pluma_requirement() {
 	clang-rt) echo "test -f \"\$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null)\"|libclang-rt-dev" ;;
 	arm-g++) echo "command -v arm-linux-gnueabihf-g++|g++-arm-linux-gnueabihf" ;;
 	qemu-arm) echo "command -v qemu-arm|qemu-user" ;;
+	clang-format) echo "command -v clang-format|clang-format" ;;
 	benchmark) echo "test -f /usr/include/benchmark/benchmark.h|libbenchmark-dev" ;;
 	*) echo "pluma_requirement: unknown $1" >&2; return 1 ;;
 	esac

@@ -8,7 +8,7 @@ set -uo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
 set -e
-pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt arm-g++ qemu-arm
+pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt clang-format arm-g++ qemu-arm
 set +e
 
 out=$PLUMA_ROOT/build
@@ -39,6 +39,12 @@ build_and_test() { # DIR CTEST-ARGS -- CMAKE-ARGS...
 		{ tail -50 "$dir.build.log"; return 1; }
 	(cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300 $ctest_args)
 }
+
+format() {
+	(cd "$PLUMA_ROOT" && find cpu jni tools tests bench fuzz -name '*.c' -o -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror) &&
+		echo "every C and C++ source is formatted"
+}
+stage clang-format format
 
 clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 

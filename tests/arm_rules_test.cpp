@@ -7,7 +7,8 @@
 #include "cpu-internal.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
 const CpuFeatureMask kArmv7 = ANDROID_CPU_ARM_FEATURE_ARMv7;
 const CpuFeatureMask kVfpv3 = ANDROID_CPU_ARM_FEATURE_VFPv3;
@@ -32,7 +33,8 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 	     "CPU architecture: 7\n",
 	     kLdrex},
 	    {"ARMv6 core named under model name",
-	     "processor\t: 0\nmodel name\t: ARMv6-compatible processor rev 7 (v6l)\n"
+	     "processor\t: 0\nmodel name\t: ARMv6-compatible processor rev 7 "
+	     "(v6l)\n"
 	     "CPU architecture: 7\n",
 	     kLdrex},
 	    {"Processor line is asked before model name",
@@ -40,11 +42,13 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 	     "model name\t: ARMv6-compatible processor rev 7 (v6l)\n"
 	     "CPU architecture: 7\n",
 	     kArmv7 | kLdrex},
-	    {"no processor name at all", "CPU architecture: 7\n", kArmv7 | kLdrex},
+	    {"no processor name at all", "CPU architecture: 7\n",
+	     kArmv7 | kLdrex},
 	    {"malformed model name counts as absent",
 	     "model name\t:(v6l)\nCPU architecture: 7\n", kArmv7 | kLdrex},
 	    {"architecture 6 with vfpv3d16",
-	     "CPU architecture: 6\nFeatures\t: swp vfp vfpv3d16\n", kVfpv3 | kLdrex},
+	     "CPU architecture: 6\nFeatures\t: swp vfp vfpv3d16\n",
+	     kVfpv3 | kLdrex},
 	    {"ARMv6 name on architecture 6",
 	     "Processor\t: ARMv6-compatible processor rev 7 (v6l)\n"
 	     "CPU architecture: 6\n",
@@ -60,11 +64,13 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 	    {"empty architecture value", "CPU architecture: \n", 0},
 	    {"huge number", "CPU architecture: 99999999999999999999999\n",
 	     kArmv7 | kLdrex},
-	    {"tab after the colon", "CPU architecture:\t7\nFeatures\t: vfp\n", 0},
-	    {"vfpv3 without neon", "Features\t: vfp vfpv3 tls\n", kVfpv3},
-	    {"neon words are case-sensitive", "Features\t: NEON neonx vfpv3d16x\n",
+	    {"tab after the colon", "CPU architecture:\t7\nFeatures\t: vfp\n",
 	     0},
-	    {"x86 text", "processor\t: 0\nflags\t\t: fpu sse2 ssse3 popcnt\n", 0},
+	    {"vfpv3 without neon", "Features\t: vfp vfpv3 tls\n", kVfpv3},
+	    {"neon words are case-sensitive",
+	     "Features\t: NEON neonx vfpv3d16x\n", 0},
+	    {"x86 text", "processor\t: 0\nflags\t\t: fpu sse2 ssse3 popcnt\n",
+	     0},
 	    {"empty text", "", 0},
 	};
 	for (const auto &c : cases)
@@ -73,8 +79,9 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 		    << c.what;
 }
 
-class Detection : public ::testing::Test {
-protected:
+class Detection : public ::testing::Test
+{
+      protected:
 	static std::string fixture(const char *name)
 	{
 		return std::string(PLUMA_FIXTURES_DIR) + "/" + name;
@@ -107,11 +114,14 @@ TEST_F(Detection, OnTheKernelsShapesOfCpuinfo)
 		CpuFeatureMask features;
 		int count;
 	} cases[] = {
-	    {"armv7-single-block.cpuinfo", four, kArmv7 | kVfpv3 | kNeon | kLdrex, 4},
+	    {"armv7-single-block.cpuinfo", four,
+	     kArmv7 | kVfpv3 | kNeon | kLdrex, 4},
 	    {"armv6-single-block.cpuinfo", four, kLdrex, 4},
-	    {"armv7-model-name.cpuinfo", four, kArmv7 | kVfpv3 | kNeon | kLdrex, 4},
+	    {"armv7-model-name.cpuinfo", four, kArmv7 | kVfpv3 | kNeon | kLdrex,
+	     4},
 	    {"armv6-model-name.cpuinfo", four, kLdrex, 4},
-	    {"arm64-compat.cpuinfo", eight, kArmv7 | kVfpv3 | kNeon | kLdrex, 8},
+	    {"arm64-compat.cpuinfo", eight, kArmv7 | kVfpv3 | kNeon | kLdrex,
+	     8},
 	};
 	for (const auto &c : cases) {
 		detect(fixture(c.file), c.lists, c.lists);
@@ -146,7 +156,8 @@ TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
 	const std::string filler(PLUMA_CPUINFO_CAPACITY, '\n');
 	const std::string features = "Features\t: neon\n";
 	detect(dir_.write("late", filler + features), lists, lists);
-	EXPECT_EQ(features_, 0u) << "fields past the first 4096 bytes are not seen";
+	EXPECT_EQ(features_, 0u)
+	    << "fields past the first 4096 bytes are not seen";
 	detect(dir_.write("early", filler.substr(features.size()) + features),
 	       lists, lists);
 	EXPECT_EQ(features_, kVfpv3 | kNeon) << "a field ending at byte 4096";

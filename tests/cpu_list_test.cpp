@@ -9,7 +9,8 @@
 #include "cpu-internal.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
 // Parses @text from a heap block of exactly its length, so that any read past
 // the length is caught under AddressSanitizer.
@@ -36,19 +37,19 @@ TEST(ParseCpuRangeList, FollowsTheListRules)
 	    {"0-1,4,6-7\n", 0xD3},
 	    {"", 0},
 	    {"\n0-3", 0},
-	    {"1,\n2", 0x2},             // newline where an item starts ends it
-	    {"1\n,2", 0x6},             // newline inside an item is ignored
-	    {",1", 0},                  // empty first item
-	    {"1,,2", 0x2},              // empty item stops the parse
+	    {"1,\n2", 0x2}, // newline where an item starts ends it
+	    {"1\n,2", 0x6}, // newline inside an item is ignored
+	    {",1", 0},      // empty first item
+	    {"1,,2", 0x2},  // empty item stops the parse
 	    {"1,", 0x2},
-	    {"1,a,3", 0x2},             // letter where a number starts
-	    {"1-", 0},                  // range without an end
+	    {"1,a,3", 0x2}, // letter where a number starts
+	    {"1-", 0},      // range without an end
 	    {"0,1-a,3", 0x1},
-	    {"3x,5", 0x28},             // letters after a number are ignored
+	    {"3x,5", 0x28}, // letters after a number are ignored
 	    {"1-3x", 0xE},
 	    {"1-2-3", 0x6},
-	    {"1x-3", 0x2},              // no hyphen right after the number
-	    {"5-3,1", 0x2},             // backward range adds nothing
+	    {"1x-3", 0x2},  // no hyphen right after the number
+	    {"5-3,1", 0x2}, // backward range adds nothing
 	    {"31", 0x80000000u},
 	    {"32", 0},
 	    {"33", 0},
@@ -57,10 +58,10 @@ TEST(ParseCpuRangeList, FollowsTheListRules)
 	    {"28-2147483647", 0xF0000000u},
 	    {"2147483647", 0},
 	    {"0-2147483647", 0xFFFFFFFFu},
-	    {"2147483648", 0},          // wraps to INT32_MIN
-	    {"4294967297", 0x2},        // 2^32 + 1 wraps to 1
-	    {"0-4294967295", 0},        // end reads as -1
-	    {"4294967295-3", 0xF},      // start reads as -1
+	    {"2147483648", 0},              // wraps to INT32_MIN
+	    {"4294967297", 0x2},            // 2^32 + 1 wraps to 1
+	    {"0-4294967295", 0},            // end reads as -1
+	    {"4294967295-3", 0xF},          // start reads as -1
 	    {"99999999999999999999999", 0}, // wraps into the negative half
 	    {std::string("1\0,2", 4), 0x6},
 	    {"\xff", 0},
@@ -84,14 +85,10 @@ TEST(CountUsableCpus, IntersectsPresentAndPossible)
 		const char *possible;
 		int expected;
 	} cases[] = {
-	    {"0-1\n", "0-3\n", 2},
-	    {"0-3\n", "0-3\n", 4},
-	    {"0-7\n", "0,2,4,6\n", 4},
-	    {"0-1\n", "2-3\n", 0},
-	    {"0-31\n", "0-63\n", 32},
-	    {"", "0-3\n", 0},
-	    {nullptr, "0-3\n", 0},
-	    {"0-3\n", nullptr, 0},
+	    {"0-1\n", "0-3\n", 2},     {"0-3\n", "0-3\n", 4},
+	    {"0-7\n", "0,2,4,6\n", 4}, {"0-1\n", "2-3\n", 0},
+	    {"0-31\n", "0-63\n", 32},  {"", "0-3\n", 0},
+	    {nullptr, "0-3\n", 0},     {"0-3\n", nullptr, 0},
 	    {nullptr, nullptr, 0},
 	};
 	for (const auto &c : cases) {
@@ -120,7 +117,8 @@ TEST(CountUsableCpus, ReadsOnlyTheFirst64Bytes)
 	EXPECT_EQ(countUsableCpusIn(present.c_str(), possible.c_str()), 1);
 
 	// 62 zeros, a hyphen and the "2" of "20" fit: CPUs 0 to 2.
-	const std::string cut = dir.write("cut", std::string(62, '0') + "-20\n");
+	const std::string cut =
+	    dir.write("cut", std::string(62, '0') + "-20\n");
 	EXPECT_EQ(countUsableCpusIn(cut.c_str(), cut.c_str()), 3);
 }
 

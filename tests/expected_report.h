@@ -17,24 +17,34 @@
 
 inline std::string expectedReport(CpuFamilyId family, CpuFeatureMask features)
 {
-	std::string text = "Compiler Macro: \n" EXPECTED_MACRO
-			   "\n\nMake System: \nDefault\n\nandroid_getCpuFamily: \n";
+	std::string text =
+	    "Compiler Macro: \n" EXPECTED_MACRO
+	    "\n\nMake System: \nDefault\n\nandroid_getCpuFamily: \n";
 	switch (family) {
-	case ANDROID_CPU_FAMILY_UNKNOWN: text += "ANDROID_CPU_FAMILY_UNKNOWN"; break;
+	case ANDROID_CPU_FAMILY_UNKNOWN:
+		text += "ANDROID_CPU_FAMILY_UNKNOWN";
+		break;
 	case ANDROID_CPU_FAMILY_ARM: text += "ANDROID_CPU_FAMILY_ARM"; break;
 	case ANDROID_CPU_FAMILY_X86: text += "ANDROID_CPU_FAMILY_X86"; break;
 	case ANDROID_CPU_FAMILY_MIPS: text += "ANDROID_CPU_FAMILY_MIPS"; break;
 	}
 	text += "\n\nandroid_getCpuFeatures(): ";
 	if (family == ANDROID_CPU_FAMILY_ARM) {
-		if (features & 1) text += "\nANDROID_CPU_ARM_FEATURE_ARMv7";
-		if (features & 2) text += "\nANDROID_CPU_ARM_FEATURE_VFPv3";
-		if (features & 4) text += "\nANDROID_CPU_ARM_FEATURE_NEON";
-		if (features & 8) text += "\nANDROID_CPU_ARM_FEATURE_LDREX_STREX";
+		if (features & 1)
+			text += "\nANDROID_CPU_ARM_FEATURE_ARMv7";
+		if (features & 2)
+			text += "\nANDROID_CPU_ARM_FEATURE_VFPv3";
+		if (features & 4)
+			text += "\nANDROID_CPU_ARM_FEATURE_NEON";
+		if (features & 8)
+			text += "\nANDROID_CPU_ARM_FEATURE_LDREX_STREX";
 	} else if (family == ANDROID_CPU_FAMILY_X86) {
-		if (features & 1) text += "\nANDROID_CPU_X86_FEATURE_SSSE3";
-		if (features & 4) text += "\nANDROID_CPU_X86_FEATURE_MOVBE";
-		if (features & 2) text += "\nANDROID_CPU_X86_FEATURE_POPCNT";
+		if (features & 1)
+			text += "\nANDROID_CPU_X86_FEATURE_SSSE3";
+		if (features & 4)
+			text += "\nANDROID_CPU_X86_FEATURE_MOVBE";
+		if (features & 2)
+			text += "\nANDROID_CPU_X86_FEATURE_POPCNT";
 	}
 	return text;
 }

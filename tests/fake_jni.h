@@ -6,7 +6,8 @@
 #include <jni.h>
 #include <string.h>
 
-extern "C" jstring Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *, jobject);
+extern "C" jstring
+Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *, jobject);
 
 struct FakeJni {
 	JNIEnv_ env; // first, so a JNIEnv* is a FakeJni*

@@ -6,7 +6,8 @@
 
 #include "cpu-features.h"
 
-namespace {
+namespace
+{
 
 const int kThreads = 64;
 
@@ -43,7 +44,8 @@ int main()
 	pthread_barrier_init(&gStart, nullptr, kThreads);
 	for (int i = 0; i < kThreads; i++) {
 		gSeen[i].first = i % 3;
-		if (pthread_create(&threads[i], nullptr, race, &gSeen[i]) != 0) {
+		if (pthread_create(&threads[i], nullptr, race, &gSeen[i]) !=
+		    0) {
 			fprintf(stderr, "cannot start thread %d\n", i);
 			return 1;
 		}
@@ -53,7 +55,8 @@ int main()
 
 	int failed = 0;
 	for (const Seen &s : gSeen)
-		if (s.family != gSeen[0].family || s.features != gSeen[0].features ||
+		if (s.family != gSeen[0].family ||
+		    s.features != gSeen[0].features ||
 		    s.count != gSeen[0].count || s.count < 1)
 			failed++;
 	printf("%d threads raced the first query: family %d, features 0x%llx, "

@@ -11,7 +11,8 @@
 #include "expected_report.h"
 #include "fake_jni.h"
 
-namespace {
+namespace
+{
 
 struct Answers {
 	CpuFamilyId family;
@@ -19,7 +20,8 @@ struct Answers {
 	int count;
 	bool operator==(const Answers &o) const
 	{
-		return family == o.family && features == o.features && count == o.count;
+		return family == o.family && features == o.features &&
+		       count == o.count;
 	}
 };
 
@@ -69,11 +71,13 @@ TEST(JniEntry, ReturnsTheReportOfTheQueries)
 	FakeJni jni;
 	initFakeJni(&jni);
 	const jstring result =
-	    Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env, nullptr);
+	    Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
+								   nullptr);
 	EXPECT_EQ(result, reinterpret_cast<jstring>(&jni));
 	EXPECT_EQ(jni.calls, 1);
-	EXPECT_EQ(std::string(jni.text),
-		  expectedReport(android_getCpuFamily(), android_getCpuFeatures()));
+	EXPECT_EQ(
+	    std::string(jni.text),
+	    expectedReport(android_getCpuFamily(), android_getCpuFeatures()));
 	EXPECT_STREQ(getTarget(), "Default");
 }
 

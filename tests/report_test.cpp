@@ -7,7 +7,8 @@
 
 #include "report.h"
 
-namespace {
+namespace
+{
 
 const std::string kHead = "Compiler Macro: \n__arm__\n\nMake System: \nDefault"
 			  "\n\nandroid_getCpuFamily: \n";
@@ -31,7 +32,8 @@ TEST(FeatureReport, HasTheFixedFormat)
 	} cases[] = {
 	    {"ARM with every feature", ANDROID_CPU_FAMILY_ARM, 0xF,
 	     kHead + "ANDROID_CPU_FAMILY_ARM" + kFeaturesHeading +
-		 "\nANDROID_CPU_ARM_FEATURE_ARMv7\nANDROID_CPU_ARM_FEATURE_VFPv3"
+		 "\nANDROID_CPU_ARM_FEATURE_ARMv7\nANDROID_CPU_ARM_FEATURE_"
+		 "VFPv3"
 		 "\nANDROID_CPU_ARM_FEATURE_NEON"
 		 "\nANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
 	    {"ARM, some features", ANDROID_CPU_FAMILY_ARM, 0xA,
@@ -41,10 +43,12 @@ TEST(FeatureReport, HasTheFixedFormat)
 	    {"ARM, no features", ANDROID_CPU_FAMILY_ARM, 0,
 	     kHead + "ANDROID_CPU_FAMILY_ARM" + kFeaturesHeading},
 	    {"ARM ignores bits above 3", ANDROID_CPU_FAMILY_ARM,
-	     0x10 | (1ull << 63), kHead + "ANDROID_CPU_FAMILY_ARM" + kFeaturesHeading},
+	     0x10 | (1ull << 63),
+	     kHead + "ANDROID_CPU_FAMILY_ARM" + kFeaturesHeading},
 	    {"x86 lines are not in bit order", ANDROID_CPU_FAMILY_X86, 0x7,
 	     kHead + "ANDROID_CPU_FAMILY_X86" + kFeaturesHeading +
-		 "\nANDROID_CPU_X86_FEATURE_SSSE3\nANDROID_CPU_X86_FEATURE_MOVBE"
+		 "\nANDROID_CPU_X86_FEATURE_SSSE3\nANDROID_CPU_X86_FEATURE_"
+		 "MOVBE"
 		 "\nANDROID_CPU_X86_FEATURE_POPCNT"},
 	    {"x86 POPCNT only", ANDROID_CPU_FAMILY_X86, 0x2,
 	     kHead + "ANDROID_CPU_FAMILY_X86" + kFeaturesHeading +
@@ -71,7 +75,8 @@ TEST(FeatureReport, CutsALongTextAt299Characters)
 			   ANDROID_CPU_FAMILY_ARM, 0xF);
 	EXPECT_EQ(std::string(buffer),
 		  "Compiler Macro: \n" + longLabel.substr(0, 299 - 17));
-	EXPECT_EQ(buffer[PLUMA_REPORT_CAPACITY], 0x5A) << "wrote past 300 bytes";
+	EXPECT_EQ(buffer[PLUMA_REPORT_CAPACITY], 0x5A)
+	    << "wrote past 300 bytes";
 }
 
 TEST(AppendBounded, KeepsAt299CharactersPlusNul)
@@ -80,10 +85,10 @@ TEST(AppendBounded, KeepsAt299CharactersPlusNul)
 	const struct {
 		size_t before; // characters already in the buffer
 		size_t added;
-		size_t kept;   // characters in the buffer afterwards
+		size_t kept; // characters in the buffer afterwards
 	} cases[] = {
-	    {0, 0, 0},       {0, 10, 10},     {290, 9, 299}, // exactly fills
-	    {290, 10, 299},  {290, 100, 299}, {299, 1, 299}, // full already
+	    {0, 0, 0},      {0, 10, 10},     {290, 9, 299}, // exactly fills
+	    {290, 10, 299}, {290, 100, 299}, {299, 1, 299}, // full already
 	    {0, 500, 299},
 	};
 	for (const auto &c : cases) {
@@ -95,7 +100,8 @@ TEST(AppendBounded, KeepsAt299CharactersPlusNul)
 		EXPECT_EQ(appendBounded(buffer, piece.c_str(), size),
 			  c.before + c.added);
 		EXPECT_EQ(strlen(buffer), c.kept) << c.before << "+" << c.added;
-		EXPECT_EQ(std::string(buffer, c.before), std::string(c.before, 'a'));
+		EXPECT_EQ(std::string(buffer, c.before),
+			  std::string(c.before, 'a'));
 		EXPECT_EQ(buffer[size], 0x5A) << "wrote past the size";
 	}
 

@@ -26,7 +26,8 @@ int main()
 		sink += (unsigned)android_getCpuFamily();
 		sink += android_getCpuFeatures();
 		sink += (unsigned)android_getCpuCount();
-		Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env, nullptr);
+		Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
+								       nullptr);
 	}
 	mark("phase:end\n");
 	return sink == 0 || jni.calls != 100;

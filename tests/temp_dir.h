@@ -10,23 +10,29 @@
 #include <fstream>
 #include <string>
 
-class TempDir {
-public:
+class TempDir
+{
+      public:
 	TempDir()
 	{
 		const char *base = getenv("TMPDIR");
-		std::string pattern = std::string(base && *base ? base : "/tmp") +
-				      "/plumatorine-XXXXXX";
+		std::string pattern =
+		    std::string(base && *base ? base : "/tmp") +
+		    "/plumatorine-XXXXXX";
 		if (mkdtemp(&pattern[0]) == nullptr)
 			abort();
 		path_ = pattern;
 	}
-	~TempDir() { removeTree(path_); }
+	~TempDir()
+	{
+		removeTree(path_);
+	}
 	TempDir(const TempDir &) = delete;
 	TempDir &operator=(const TempDir &) = delete;
 
 	// Writes @contents to the file @name in this folder; returns its path.
-	std::string write(const std::string &name, const std::string &contents) const
+	std::string write(const std::string &name,
+			  const std::string &contents) const
 	{
 		const std::string file = path(name);
 		std::ofstream(file, std::ios::binary) << contents;
@@ -39,9 +45,12 @@ public:
 		::mkdir(dir.c_str(), 0700);
 		return dir;
 	}
-	std::string path(const std::string &name) const { return path_ + "/" + name; }
+	std::string path(const std::string &name) const
+	{
+		return path_ + "/" + name;
+	}
 
-private:
+      private:
 	static void removeTree(const std::string &dir)
 	{
 		if (DIR *d = opendir(dir.c_str())) {
@@ -51,7 +60,8 @@ private:
 					continue;
 				const std::string child = dir + "/" + name;
 				struct stat st;
-				if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+				if (lstat(child.c_str(), &st) == 0 &&
+				    S_ISDIR(st.st_mode))
 					removeTree(child);
 				else
 					unlink(child.c_str());

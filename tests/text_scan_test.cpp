@@ -15,7 +15,8 @@
 #include "cpu-internal.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
 // Looks up @name in @text, with the length of @text bounding the search.
 std::string lookup(const std::string &text, const char *name, bool *found)
@@ -43,11 +44,12 @@ TEST(LookupInfoField, FollowsTheLineRules)
 	    {"first line", "Features\t: a b\n", "Features", true, "a b"},
 	    {"only at a line start", "xFeatures\t: no\nFeatures\t: yes\n",
 	     "Features", true, "yes"},
-	    {"name as a line prefix", "FeaturesX: y\nFeatures\t: z\n", "Features",
-	     true, "y"},
+	    {"name as a line prefix", "FeaturesX: y\nFeatures\t: z\n",
+	     "Features", true, "y"},
 	    {"case matters", "processor\t: 0\n", "Processor", false, ""},
 	    {"absent", "model name\t: x\n", "Features", false, ""},
-	    {"no space after colon", "Features\t:neon\n", "Features", false, ""},
+	    {"no space after colon", "Features\t:neon\n", "Features", false,
+	     ""},
 	    {"tab after colon", "CPU architecture:\t7\n", "CPU architecture",
 	     false, ""},
 	    {"first malformed occurrence wins",
@@ -88,11 +90,11 @@ TEST(LookupInfoField, LengthBoundsEverySearch)
 		bool found;
 		const char *value;
 	} cases[] = {
-	    {7, false, ""},       // the name itself is cut
-	    {8, false, ""},       // name, but no colon within the length
-	    {10, false, ""},      // colon is the last byte
-	    {11, true, ""},       // colon and space, nothing more
-	    {13, true, "ne"},     // value cut at the length
+	    {7, false, ""},   // the name itself is cut
+	    {8, false, ""},   // name, but no colon within the length
+	    {10, false, ""},  // colon is the last byte
+	    {11, true, ""},   // colon and space, nothing more
+	    {13, true, "ne"}, // value cut at the length
 	    {16, true, "neon"},
 	};
 	for (const auto &c : cases) {
@@ -109,7 +111,8 @@ TEST(LookupInfoField, LengthBoundsEverySearch)
 	}
 
 	// A whole field just past the length is not found.
-	const std::string padded = std::string(100, 'x') + "\nFeatures\t: neon\n";
+	const std::string padded =
+	    std::string(100, 'x') + "\nFeatures\t: neon\n";
 	char *value = lookupInfoField(padded.data(), 101, "Features");
 	EXPECT_EQ(value, nullptr);
 	free(value);
@@ -143,9 +146,13 @@ TEST(WordListContains, MatchesWholeWordsOnly)
 		    << (c.list ? c.list : "(null)") << " / " << c.word;
 }
 
-class ReadFileChunk : public ::testing::Test {
-protected:
-	void SetUp() override { descriptorsBefore_ = openDescriptorCount(); }
+class ReadFileChunk : public ::testing::Test
+{
+      protected:
+	void SetUp() override
+	{
+		descriptorsBefore_ = openDescriptorCount();
+	}
 	void TearDown() override
 	{
 		EXPECT_EQ(openDescriptorCount(), descriptorsBefore_)
@@ -160,9 +167,11 @@ TEST_F(ReadFileChunk, ReportsWhatOneReadGot)
 	char buffer[PLUMA_CPUINFO_CAPACITY + 16];
 
 	memset(buffer, 0x5A, sizeof buffer);
-	EXPECT_EQ(readFileChunk(dir_.path("missing").c_str(), buffer, 4096), -1);
+	EXPECT_EQ(readFileChunk(dir_.path("missing").c_str(), buffer, 4096),
+		  -1);
 
-	EXPECT_EQ(readFileChunk(dir_.write("empty", "").c_str(), buffer, 4096), 0);
+	EXPECT_EQ(readFileChunk(dir_.write("empty", "").c_str(), buffer, 4096),
+		  0);
 	for (unsigned char byte : buffer)
 		ASSERT_EQ(byte, 0x5A) << "buffer touched by an empty read";
 
@@ -173,8 +182,8 @@ TEST_F(ReadFileChunk, ReportsWhatOneReadGot)
 	EXPECT_EQ(static_cast<unsigned char>(buffer[4096]), 0x5A)
 	    << "wrote past the capacity";
 
-	EXPECT_EQ(readFileChunk(dir_.write("short", "0-3\n").c_str(), buffer, 64),
-		  4);
+	EXPECT_EQ(
+	    readFileChunk(dir_.write("short", "0-3\n").c_str(), buffer, 64), 4);
 	EXPECT_EQ(std::string(buffer, 5), std::string("0-3\nb"))
 	    << "no NUL is added";
 
@@ -225,7 +234,8 @@ TEST_F(ReadFileChunk, RetriesAReadInterruptedByASignal)
 	ASSERT_EQ(pthread_create(&thread, nullptr, writeLate, &writer), 0);
 
 	char buffer[PLUMA_CPU_LIST_CAPACITY];
-	const int got = readFileChunk(writer.fifo.c_str(), buffer, sizeof buffer);
+	const int got =
+	    readFileChunk(writer.fifo.c_str(), buffer, sizeof buffer);
 	pthread_join(thread, nullptr);
 	sigaction(SIGUSR1, &previous, nullptr);
 

@@ -36,8 +36,10 @@ int main(int argc, char **argv)
 	if (argc != 2 && argc != 4) {
 		fprintf(stderr,
 			"usage: cpu-report CPUINFO [PRESENT POSSIBLE]\n"
-			"  CPUINFO            a copy of the device's /proc/cpuinfo\n"
-			"  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present and possible\n");
+			"  CPUINFO            a copy of the device's "
+			"/proc/cpuinfo\n"
+			"  PRESENT POSSIBLE   copies of "
+			"/sys/devices/system/cpu/present and possible\n");
 		return 2;
 	}
 

@@ -5,7 +5,8 @@
 int main(void)
 {
 	const int count = android_getCpuCount();
-	printf("family %d, features 0x%llx, %d cores\n", (int)android_getCpuFamily(),
+	printf("family %d, features 0x%llx, %d cores\n",
+	       (int)android_getCpuFamily(),
 	       (unsigned long long)android_getCpuFeatures(), count);
 	return count >= 1 ? 0 : 1;
 }
