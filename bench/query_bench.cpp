@@ -51,34 +51,32 @@ void BM_Query_getCpuCount(benchmark::State &state)
 }
 BENCHMARK(BM_Query_getCpuCount);
 
-void BM_Baseline_Memchr4K(benchmark::State &state)
+// Runs @scan over the 4 KiB text of the shape the benchmark's argument names.
+template <typename Scan> void over4KText(benchmark::State &state, Scan scan)
 {
-	const std::string text =
-	    cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
+	const CpuinfoShape shape = static_cast<CpuinfoShape>(state.range(0));
+	const std::string text = cpuinfoText(shape);
 	for (auto _ : state) {
-		// '\0' never occurs in the text: one full pass.
-		benchmark::DoNotOptimize(
-		    memchr(text.data(), '\0', text.size()));
+		benchmark::DoNotOptimize(scan(text.data(), text.size()));
 		benchmark::ClobberMemory();
 	}
 	state.SetBytesProcessed(int64_t(state.iterations()) *
 				int64_t(text.size()));
-	state.SetLabel(shapeName(static_cast<CpuinfoShape>(state.range(0))));
+	state.SetLabel(shapeName(shape));
+}
+
+void BM_Baseline_Memchr4K(benchmark::State &state)
+{
+	// '\0' never occurs in the text: one full pass.
+	over4KText(state, [](const char *text, size_t length) {
+		return memchr(text, '\0', length);
+	});
 }
 BENCHMARK(BM_Baseline_Memchr4K)->DenseRange(0, 2);
 
 void BM_ArmRules4K(benchmark::State &state)
 {
-	const std::string text =
-	    cpuinfoText(static_cast<CpuinfoShape>(state.range(0)));
-	for (auto _ : state) {
-		benchmark::DoNotOptimize(
-		    armFeaturesFromCpuinfo(text.data(), text.size()));
-		benchmark::ClobberMemory();
-	}
-	state.SetBytesProcessed(int64_t(state.iterations()) *
-				int64_t(text.size()));
-	state.SetLabel(shapeName(static_cast<CpuinfoShape>(state.range(0))));
+	over4KText(state, armFeaturesFromCpuinfo);
 }
 BENCHMARK(BM_ArmRules4K)->DenseRange(0, 2);
 

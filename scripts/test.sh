@@ -86,6 +86,7 @@ memcheck() {
 	local host=$out/host status=0 log=$out/memcheck.log
 	local programs=(
 		"$host/cpu-report /proc/cpuinfo /sys/devices/system/cpu/present /sys/devices/system/cpu/possible"
+		"$host/cpu-report $PLUMA_ROOT/tests/fixtures/armv6-model-name.cpuinfo $PLUMA_ROOT/tests/fixtures/cpus-0-3.list $PLUMA_ROOT/tests/fixtures/cpus-0-3.list"
 		"$host/tests/syscall_probe"
 		"$host/tests/text_scan_test"
 		"$host/tests/cpu_list_test"

@@ -14,6 +14,7 @@ struct FakeJni {
 	JNINativeInterface_ table;
 	char text[1024];
 	int calls;
+	int failing; // NewStringUTF fails, as when the JVM is out of memory
 };
 
 extern "C" inline jstring fakeNewStringUTF(JNIEnv *env, const char *utf)
@@ -23,7 +24,7 @@ extern "C" inline jstring fakeNewStringUTF(JNIEnv *env, const char *utf)
 	memcpy(jni->text, utf, length);
 	jni->text[length] = '\0';
 	jni->calls++;
-	return reinterpret_cast<jstring>(jni);
+	return jni->failing ? nullptr : reinterpret_cast<jstring>(jni);
 }
 
 inline void initFakeJni(FakeJni *jni)

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <string.h>
 #include <string>
 
 #include "cpu-internal.h"
@@ -79,6 +79,29 @@ TEST(JniEntry, ReturnsTheReportOfTheQueries)
 	    std::string(jni.text),
 	    expectedReport(android_getCpuFamily(), android_getCpuFeatures()));
 	EXPECT_STREQ(getTarget(), "Default");
+
+	jni.failing = 1;
+	EXPECT_EQ(Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(
+		      &jni.env, nullptr),
+		  nullptr)
+	    << "a failed NewStringUTF must reach Java as null";
+}
+
+TEST(Queries, ReportTheFamilyOfTheBuild)
+{
+#if defined(__arm__)
+	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_ARM);
+#elif defined(__i386__) || defined(__x86_64__)
+	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_X86);
+#else
+	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_UNKNOWN);
+#endif
+	FakeJni jni;
+	initFakeJni(&jni);
+	Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
+							       nullptr);
+	EXPECT_EQ(std::string(jni.text).substr(0, 17 + strlen(EXPECTED_MACRO)),
+		  std::string("Compiler Macro: \n") + EXPECTED_MACRO);
 }
 
 #if defined(__i386__) || defined(__x86_64__)
