@@ -6,12 +6,6 @@
 
 #include "cpu-internal.h"
 
-const CpuSources kKernelCpuSources = {
-    "/proc/cpuinfo",
-    "/sys/devices/system/cpu/present",
-    "/sys/devices/system/cpu/possible",
-};
-
 /*
  * Reads a run of decimal digits at *cursor, stopping at @end or at the first
  * non-digit, into *value (wrapping modulo 2^32).  Returns 0 for an empty run.

@@ -6,8 +6,9 @@
 #include "cpu-internal.h"
 
 /*
- * Written once, by the thread that wins the guard; read without locks
- * afterwards, since pthread_once publishes the finished record.
+ * Written once, by the thread that wins the guard, which then sets ready with
+ * release order.  A reader that sees ready (acquire) sees the whole record
+ * without a lock; one that does not waits in the guard until it is written.
  */
 struct CpuDetectionState {
 	CpuFamilyId family;

@@ -4,6 +4,12 @@
  */
 #include "cpu-internal.h"
 
+const CpuSources kKernelCpuSources = {
+    "/proc/cpuinfo",
+    "/sys/devices/system/cpu/present",
+    "/sys/devices/system/cpu/possible",
+};
+
 void detectCpuFrom(const CpuSources *sources, CpuFeatureRules rules,
 		   CpuFeatureMask *features, int *count)
 {

@@ -29,7 +29,7 @@ pluma_require() {
 		bash -c "${entry%%|*}" >/dev/null 2>&1 || missing+=("${entry##*|}")
 	done
 	[ ${#missing[@]} -eq 0 ] && return 0
-	if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+	if [ "$EUID" -ne 0 ] || ! command -v apt-get >/dev/null; then
 		echo "Missing Debian packages: ${missing[*]}" >&2
 		echo "Install them (as root: apt-get install ${missing[*]}) and run this again." >&2
 		exit 1
