@@ -81,7 +81,7 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 
 class Detection : public ::testing::Test
 {
-      protected:
+protected:
 	static std::string fixture(const char *name)
 	{
 		return std::string(PLUMA_FIXTURES_DIR) + "/" + name;

@@ -12,7 +12,7 @@
 
 class TempDir
 {
-      public:
+public:
 	TempDir()
 	{
 		const char *base = getenv("TMPDIR");
@@ -50,7 +50,7 @@ class TempDir
 		return path_ + "/" + name;
 	}
 
-      private:
+private:
 	static void removeTree(const std::string &dir)
 	{
 		if (DIR *d = opendir(dir.c_str())) {

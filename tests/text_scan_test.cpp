@@ -148,7 +148,7 @@ TEST(WordListContains, MatchesWholeWordsOnly)
 
 class ReadFileChunk : public ::testing::Test
 {
-      protected:
+protected:
 	void SetUp() override
 	{
 		descriptorsBefore_ = openDescriptorCount();
