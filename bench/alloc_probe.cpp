@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "cpu-internal.h"
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "arm_features.h"
 #include "cpuinfo_texts.h"
 #include "fake_jni.h"
 
@@ -63,7 +65,7 @@ int main()
 	     {kSingleBlock, kModelNameBlocks, kArm64Compat}) {
 		const std::string text = cpuinfoText(shape);
 		gAllocs = gFrees = 0;
-		armFeaturesFromCpuinfo(text.data(), text.size());
+		plumatorine::armFeaturesFromCpuinfo(text.data(), text.size());
 		printf("ARM rules, %s: %ld allocations, %ld frees\n",
 		       shapeName(shape), gAllocs, gFrees);
 	}

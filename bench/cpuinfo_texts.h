@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cpu-internal.h"
+#include "detect.h"
 
 enum CpuinfoShape { kSingleBlock, kModelNameBlocks, kArm64Compat };
 
@@ -55,11 +55,11 @@ inline std::string cpuinfoText(CpuinfoShape shape)
 		    "0000\nSerial\t\t: 0000000000000000\n";
 		// The kernel appends nothing more; pad as a long Hardware list
 		// of device-tree names would, so the text fills 4 KiB.
-		while (text.size() < PLUMA_CPUINFO_CAPACITY)
+		while (text.size() < plumatorine::kCpuinfoCapacity)
 			text +=
 			    "Hardware-extra\t: qcom,msm-id board-id soc-rev\n";
 	}
-	text.resize(PLUMA_CPUINFO_CAPACITY);
+	text.resize(plumatorine::kCpuinfoCapacity);
 	return text;
 }
 

@@ -7,7 +7,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "cpu-internal.h"
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "cpu_list.h"
+#include "detect.h"
 
 static long long nowNs()
 {
@@ -29,7 +32,8 @@ static void readOnce(const char *path, char *buffer, size_t size)
 int main(int argc, char **argv)
 {
 	const bool bare = argc > 1 && strcmp(argv[1], "reads") == 0;
-	char cpuinfo[PLUMA_CPUINFO_CAPACITY], list[PLUMA_CPU_LIST_CAPACITY];
+	using namespace plumatorine;
+	char cpuinfo[kCpuinfoCapacity], list[kCpuListCapacity];
 	const long long start = nowNs();
 	if (bare) {
 		readOnce(kKernelCpuSources.cpuinfo, cpuinfo, sizeof cpuinfo);

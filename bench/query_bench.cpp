@@ -4,12 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "cpu-internal.h"
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "arm_features.h"
 #include "cpuinfo_texts.h"
-#include "report.h"
+#include "feature_report.h"
 
 namespace
 {
+
+using namespace plumatorine;
 
 uint64_t gBaselineValue = 0xF;
 
@@ -82,7 +86,7 @@ BENCHMARK(BM_ArmRules4K)->DenseRange(0, 2);
 
 void BM_Report(benchmark::State &state)
 {
-	char report[PLUMA_REPORT_CAPACITY];
+	char report[kReportCapacity];
 	for (auto _ : state) {
 		buildFeatureReport(report, "__arm__", "Default",
 				   ANDROID_CPU_FAMILY_ARM, 0xF);

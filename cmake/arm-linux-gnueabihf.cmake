@@ -1,13 +1,9 @@
-# 32-bit ARM (the product build) with Debian's cross toolchain; the tests
-# run under qemu-user with the cross sysroot.
+# 32-bit ARM (armeabi-v7a; the product build) with Debian's cross toolchain.
+# The tests run under qemu-arm with the cross sysroot's libraries pinned, and
+# MainActivity on Debian's armhf JVM (openjdk-17-jre-headless:armhf).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
-set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
+set(PLUMA_TRIPLET arm-linux-gnueabihf)
+set(PLUMA_QEMU qemu-arm)
+set(PLUMA_TARGET_JAVA /usr/lib/jvm/java-17-openjdk-armhf/bin/java)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -1,5 +1,6 @@
 # Finds the JDK from javac's real path: its jni.h for the JNI entry, and
-# javac and java for MainActivity.  No JAVA_HOME is needed.
+# javac and java for MainActivity.  No JAVA_HOME is needed.  Sets
+# PLUMA_JNI_INCLUDE_DIRS, PLUMA_JAVAC and PLUMA_JAVA_EXE.
 find_program(PLUMA_JAVAC javac)
 if(NOT PLUMA_JAVAC)
   message(FATAL_ERROR "javac not found: install a JDK (Debian: openjdk-17-jdk-headless)")

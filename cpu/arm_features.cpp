@@ -2,53 +2,96 @@
  * The ARM feature rules: which bits a kernel's description of an ARM
  * processor supports.
  */
-#include <stdlib.h>
+#include "arm_features.h"
 
-#include "cpu-internal.h"
+#include "text_scan.h"
+
+namespace plumatorine
+{
+
+namespace
+{
+
+/* The leading number of a value, read as strtol(value, &stop, 10) reads it. */
+struct LeadingNumber {
+	bool found;  // the conversion consumed at least one digit
+	long number; // 0 when not found; cut off at +-kCap, which keeps every
+		     // comparison the rules make
+};
+
+constexpr long kCap = 1000;
+
+bool isStrtolSpace(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+	       c == '\r';
+}
+
+/* Stops where strtol would: at the value's end, a NUL or any non-digit. */
+LeadingNumber leadingNumber(Text value)
+{
+	const char *p = value.data;
+	const char *const end = p + value.length;
+	while (p < end && isStrtolSpace(*p))
+		p++;
+	bool negative = false;
+	if (p < end && (*p == '+' || *p == '-')) {
+		negative = *p == '-';
+		p++;
+	}
+	const char *const digits = p;
+	long magnitude = 0;
+	for (; p < end && *p >= '0' && *p <= '9'; p++)
+		if (magnitude < kCap)
+			magnitude = magnitude * 10 + (*p - '0');
+	if (p == digits)
+		return {false, 0};
+	if (magnitude > kCap)
+		magnitude = kCap;
+	return {true, negative ? -magnitude : magnitude};
+}
 
 /*
  * Whether the processor's name marks an ARMv6 core.  Kernels before 3.8 name
  * it in a "Processor" line; later ones print no such line and name it under
  * "model name" instead, so an ARMv6 board on a new kernel is still seen.
  */
-static int namesArmv6Core(const char *text, size_t length)
+bool namesArmv6Core(Text text)
 {
-	char *name = lookupInfoField(text, length, "Processor");
-	if (name == NULL)
-		name = lookupInfoField(text, length, "model name");
-	const int armv6 = wordListContains(name, "(v6l)");
-	free(name);
-	return armv6;
+	Text name;
+	if (!findInfoField(text, "Processor", &name) &&
+	    !findInfoField(text, "model name", &name))
+		return false;
+	return textHasWord(name, "(v6l)");
 }
 
-CpuFeatureMask armFeaturesFromCpuinfo(const char *text, size_t length)
+} // namespace
+
+CpuFeatureMask armFeaturesFromCpuinfo(const char *data, size_t length)
 {
+	const Text text = {data, length};
 	CpuFeatureMask features = 0;
 
-	char *architecture = lookupInfoField(text, length, "CPU architecture");
-	if (architecture != NULL) {
-		char *stop;
-		const long number = strtol(architecture, &stop, 10);
-		const int armv7 = number >= 7 && stop != architecture &&
-				  !namesArmv6Core(text, length);
-		if (armv7)
+	Text architecture;
+	if (findInfoField(text, "CPU architecture", &architecture)) {
+		const LeadingNumber arch = leadingNumber(architecture);
+		if (arch.found && arch.number >= 7 && !namesArmv6Core(text))
 			features |= ANDROID_CPU_ARM_FEATURE_ARMv7;
 		/* ARMv6 cores have LDREX/STREX even when ARMv7 was refused. */
-		if (number >= 6)
+		if (arch.number >= 6)
 			features |= ANDROID_CPU_ARM_FEATURE_LDREX_STREX;
-		free(architecture);
 	}
 
-	char *list = lookupInfoField(text, length, "Features");
-	if (list != NULL) {
-		if (wordListContains(list, "vfpv3") ||
-		    wordListContains(list, "vfpv3d16"))
+	Text list;
+	if (findInfoField(text, "Features", &list)) {
+		if (textHasWord(list, "vfpv3") || textHasWord(list, "vfpv3d16"))
 			features |= ANDROID_CPU_ARM_FEATURE_VFPv3;
 		/* NEON implies a VFPv3 unit even where the kernel omits it. */
-		if (wordListContains(list, "neon"))
+		if (textHasWord(list, "neon"))
 			features |= ANDROID_CPU_ARM_FEATURE_NEON |
 				    ANDROID_CPU_ARM_FEATURE_VFPv3;
-		free(list);
 	}
 	return features;
 }
+
+} // namespace plumatorine

@@ -1,35 +1,40 @@
 /*
  * Parsing of the kernel's CPU lists and the usable-core count.
  */
-#include <stdint.h>
+#include "cpu_list.h"
+
 #include <string.h>
 
-#include "cpu-internal.h"
+#include "text_scan.h"
+
+namespace plumatorine
+{
 
 /*
  * Reads a run of decimal digits at *cursor, stopping at @end or at the first
- * non-digit, into *value (wrapping modulo 2^32).  Returns 0 for an empty run.
+ * non-digit, into *value (wrapping modulo 2^32).  Returns false for an empty run.
  */
-static int readDecimal(const char **cursor, const char *end, uint32_t *value)
+static bool readDecimal(const char **cursor, const char *end, uint32_t *value)
 {
 	const char *p = *cursor;
 	uint32_t v = 0;
 	while (p < end && *p >= '0' && *p <= '9') {
-		v = v * 10u + (uint32_t)(*p - '0');
+		v = v * 10u + static_cast<uint32_t>(*p - '0');
 		p++;
 	}
 	if (p == *cursor)
-		return 0;
+		return false;
 	*cursor = p;
 	*value = v;
-	return 1;
+	return true;
 }
 
 /* The 32-bit pattern of @v read as a two's-complement number. */
 static int32_t asSigned(uint32_t v)
 {
-	return v <= (uint32_t)INT32_MAX ? (int32_t)v
-					: -(int32_t)(UINT32_MAX - v) - 1;
+	return v <= static_cast<uint32_t>(INT32_MAX)
+		   ? static_cast<int32_t>(v)
+		   : -static_cast<int32_t>(UINT32_MAX - v) - 1;
 }
 
 /* Bits of the CPUs first..last that a CpuMask can hold. */
@@ -52,8 +57,8 @@ void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
 
 	while (p < end && *p != '\n') {
 		const char *itemEnd = static_cast<const char *>(
-		    memchr(p, ',', (size_t)(end - p)));
-		if (itemEnd == NULL)
+		    memchr(p, ',', static_cast<size_t>(end - p)));
+		if (itemEnd == nullptr)
 			itemEnd = end;
 
 		uint32_t first, last;
@@ -73,25 +78,14 @@ void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
 	}
 }
 
-static CpuMask readCpuList(const char *path)
+CpuMask readCpuList(const char *path)
 {
-	char list[PLUMA_CPU_LIST_CAPACITY];
+	char list[kCpuListCapacity];
 	CpuMask mask = 0;
 	const int length = readFileChunk(path, list, sizeof list);
 	if (length >= 0)
-		parseCpuRangeList(&mask, list, (size_t)length);
+		parseCpuRangeList(&mask, list, static_cast<size_t>(length));
 	return mask;
 }
 
-int countUsableCpusIn(const char *present, const char *possible)
-{
-	const CpuMask presentMask = readCpuList(present);
-	const CpuMask possibleMask = readCpuList(possible);
-	return __builtin_popcount(presentMask & possibleMask);
-}
-
-int countUsableCpus(void)
-{
-	return countUsableCpusIn(kKernelCpuSources.present,
-				 kKernelCpuSources.possible);
-}
+} // namespace plumatorine

@@ -1,60 +1,40 @@
 /*
- * The detection procedure, and what it means for the processor this
- * library is built for.
+ * The detection procedure.
  */
-#include "cpu-internal.h"
+#include "detect.h"
 
-const CpuSources kKernelCpuSources = {
-    "/proc/cpuinfo",
-    "/sys/devices/system/cpu/present",
-    "/sys/devices/system/cpu/possible",
-};
-
-void detectCpuFrom(const CpuSources *sources, CpuFeatureRules rules,
-		   CpuFeatureMask *features, int *count)
+namespace plumatorine
 {
-	char cpuinfo[PLUMA_CPUINFO_CAPACITY];
+
+CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
+		       CpuMask usable)
+{
+	CpuAnswers answers = defaultAnswers(build);
+	if (build.probe != nullptr)
+		answers.features |= build.probe();
+	if (cpuinfo == nullptr)
+		return answers;
+
+	const int cores = __builtin_popcount(usable);
+	answers.count = cores > 0 ? cores : 1;
+	if (build.cpuinfoRules != nullptr)
+		answers.features |=
+		    build.cpuinfoRules(cpuinfo->data, cpuinfo->length);
+	return answers;
+}
+
+CpuAnswers detectCpu(const ProcessorBuild &build, const CpuSources &sources)
+{
+	char buffer[kCpuinfoCapacity];
 	const int length =
-	    readFileChunk(sources->cpuinfo, cpuinfo, sizeof cpuinfo);
+	    readFileChunk(sources.cpuinfo, buffer, sizeof buffer);
 	if (length < 0)
-		return;
+		return answersFrom(build, nullptr, 0);
 
-	const int usable =
-	    countUsableCpusIn(sources->present, sources->possible);
-	*count = usable > 0 ? usable : 1;
-	*features |= rules(cpuinfo, (size_t)length);
+	const CpuMask present = readCpuList(sources.present);
+	const CpuMask possible = readCpuList(sources.possible);
+	const Text cpuinfo = {buffer, static_cast<size_t>(length)};
+	return answersFrom(build, &cpuinfo, present & possible);
 }
 
-#if !defined(__arm__)
-/* For processors whose cpuinfo text names none of our features. */
-static CpuFeatureMask noFeatureRules(const char *, size_t)
-{
-	return 0;
-}
-#endif
-
-#if defined(__arm__)
-const CpuFamilyId kBuildCpuFamily = ANDROID_CPU_FAMILY_ARM;
-
-void runCpuDetection(CpuFeatureMask *features, int *count)
-{
-	detectCpuFrom(&kKernelCpuSources, armFeaturesFromCpuinfo, features,
-		      count);
-}
-#elif defined(__i386__) || defined(__x86_64__)
-const CpuFamilyId kBuildCpuFamily = ANDROID_CPU_FAMILY_X86;
-
-/* The processor answers for its features; the kernel files give the count. */
-void runCpuDetection(CpuFeatureMask *features, int *count)
-{
-	detectCpuFrom(&kKernelCpuSources, noFeatureRules, features, count);
-	*features |= x86FeaturesFromCpuid();
-}
-#else
-const CpuFamilyId kBuildCpuFamily = ANDROID_CPU_FAMILY_UNKNOWN;
-
-void runCpuDetection(CpuFeatureMask *features, int *count)
-{
-	detectCpuFrom(&kKernelCpuSources, noFeatureRules, features, count);
-}
-#endif
+} // namespace plumatorine

@@ -4,7 +4,10 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "cpu-internal.h"
+#include "cpu_list.h"
+
+using plumatorine::CpuMask;
+using plumatorine::parseCpuRangeList;
 
 // Reads digits at text[*at..end); false for an empty run.
 static bool modelNumber(const uint8_t *text, size_t end, size_t *at,

@@ -1,11 +1,14 @@
-// lookupInfoField over arbitrary text, with each field name detection asks
-// for, against a model written with std::string searches.
+// lookupInfoField and its in-place form findInfoField over arbitrary text,
+// with each field name detection asks for, against a model written with
+// std::string searches.
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include "cpu-internal.h"
+#include "text_scan.h"
+
+using namespace plumatorine;
 
 static const char *const kNames[] = {"CPU architecture", "Processor",
 				     "model name", "Features"};
@@ -42,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (const char *name : kNames) {
 		std::string expected;
 		const bool found = modelLookup(model, name, &expected);
-		char *value = lookupInfoField(text, size, name);
+		const HeapString copy(lookupInfoField(text, size, name));
+		const char *value = copy.get();
 		if (found != (value != nullptr))
 			abort();
 		// The copy holds the whole value, NUL bytes and all, then a NUL.
@@ -50,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		    (memcmp(value, expected.data(), expected.size()) != 0 ||
 		     value[expected.size()] != '\0'))
 			abort();
-		free(value);
+		Text inPlace;
+		if (findInfoField({text, size}, name, &inPlace) != found)
+			abort();
+		if (found && (inPlace.length != expected.size() ||
+			      memcmp(inPlace.data, expected.data(),
+				     expected.size()) != 0))
+			abort();
 	}
 	return 0;
 }

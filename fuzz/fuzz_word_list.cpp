@@ -1,12 +1,14 @@
-// wordListContains against a plain model: split the list at spaces and tabs
-// and compare every word.  Input: first byte is the word's length, then the
+// wordListContains and textHasWord against a plain model: split the list at
+// spaces and tabs and compare every word; a NUL ends the list.  Input: first byte is the word's length, then the
 // word, then the list.
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include "cpu-internal.h"
+#include "text_scan.h"
+
+using namespace plumatorine;
 
 static bool modelContains(const std::string &list, const std::string &word)
 {
@@ -33,14 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::string word(reinterpret_cast<const char *>(data + 1), wordLength);
 	std::string list(reinterpret_cast<const char *>(data + 1 + wordLength),
 			 size - 1 - wordLength);
-	// Both are C strings: cut them at a NUL, as a caller's string would be.
+	// The word is a C string: cut it at a NUL.
 	word.resize(strlen(word.c_str()));
-	list.resize(strlen(list.c_str()));
 	if (word.empty())
 		return 0;
+	// The in-place form reads the list up to its length or first NUL.
+	const std::string bytes = list;
+	list.resize(strlen(list.c_str()));
+	const bool inPlace =
+	    textHasWord({bytes.data(), bytes.size()}, word.c_str());
 
 	const bool expected = modelContains(list, word);
 	if (wordListContains(list.c_str(), word.c_str()) != (expected ? 1 : 0))
+		abort();
+	if (inPlace != expected)
 		abort();
 	if (wordListContains(nullptr, word.c_str()) != 0)
 		abort();

@@ -1,29 +1,30 @@
 /*
  * The library's Java face: the native method of
- * com.brelk.plumatorine.MainActivity, and the build-target label.
+ * com.brelk.plumatorine.MainActivity.
  */
 #include <jni.h>
 
-#include "cpu-internal.h"
-#include "report.h"
+#include <plumatorinetest/plumatorinetest.h>
 
-PLUMA_EXPORT const char *getTarget()
-{
-	return "Default";
-}
+#include "export.h"
+#include "feature_report.h"
+#include "processor_build.h"
 
 /*
  * String getCPUFeatures(): the report for this process's processor.  Returns
  * what NewStringUTF returns; if that fails, null with the JVM's exception
- * pending.
+ * pending.  The calls to the queries and getTarget() bind to this library's
+ * own definitions (the library is linked -Bsymbolic-functions), whatever
+ * other library in the process exports the same names.
  */
 extern "C" PLUMA_EXPORT jstring
 Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *env, jobject)
 {
-	char report[PLUMA_REPORT_CAPACITY];
+	char report[plumatorine::kReportCapacity];
 	const CpuFamilyId family = android_getCpuFamily();
 	const CpuFeatureMask features = android_getCpuFeatures();
-	buildFeatureReport(report, kProcessorMacroLabel, getTarget(), family,
-			   features);
+	plumatorine::buildFeatureReport(report,
+					plumatorine::kThisBuild.macroLabel,
+					getTarget(), family, features);
 	return env->NewStringUTF(report);
 }

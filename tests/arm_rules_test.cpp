@@ -4,11 +4,15 @@
 
 #include <string>
 
-#include "cpu-internal.h"
+#include "arm_features.h"
+#include "detect.h"
+#include "processor_build.h"
 #include "temp_dir.h"
 
 namespace
 {
+
+using namespace plumatorine;
 
 const CpuFeatureMask kArmv7 = ANDROID_CPU_ARM_FEATURE_ARMv7;
 const CpuFeatureMask kVfpv3 = ANDROID_CPU_ARM_FEATURE_VFPv3;
@@ -87,16 +91,16 @@ protected:
 		return std::string(PLUMA_FIXTURES_DIR) + "/" + name;
 	}
 
-	// Runs the ARM procedure from the build's defaults (no features, one core).
+	// Runs the ARM build's procedure over the three files.
 	void detect(const std::string &cpuinfo, const std::string &present,
 		    const std::string &possible)
 	{
-		features_ = 0;
-		count_ = 1;
-		const CpuSources sources = {cpuinfo.c_str(), present.c_str(),
-					    possible.c_str()};
-		detectCpuFrom(&sources, armFeaturesFromCpuinfo, &features_,
-			      &count_);
+		const CpuAnswers answers =
+		    detectCpu(kArmBuild, {cpuinfo.c_str(), present.c_str(),
+					  possible.c_str()});
+		EXPECT_EQ(answers.family, ANDROID_CPU_FAMILY_ARM);
+		features_ = answers.features;
+		count_ = answers.count;
 	}
 
 	TempDir dir_;
@@ -153,7 +157,24 @@ TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
 	detect(cpuinfo, lists, missing);
 	EXPECT_EQ(count_, 1);
 
-	const std::string filler(PLUMA_CPUINFO_CAPACITY, '\n');
+	// The count is the CPUs both present and possible.
+	const struct {
+		const char *present;
+		const char *possible;
+		int count;
+	} counts[] = {
+	    {"0-1\n", "0-3\n", 2},
+	    {"0-7\n", "0,2,4,6\n", 4},
+	    {"0-1\n", "2-3\n", 1}, // no overlap: 0 cores, answered as 1
+	    {"0-31\n", "0-63\n", 32},
+	};
+	for (const auto &c : counts) {
+		detect(cpuinfo, dir_.write("present", c.present),
+		       dir_.write("possible", c.possible));
+		EXPECT_EQ(count_, c.count) << c.present << " / " << c.possible;
+	}
+
+	const std::string filler(kCpuinfoCapacity, '\n');
 	const std::string features = "Features\t: neon\n";
 	detect(dir_.write("late", filler + features), lists, lists);
 	EXPECT_EQ(features_, 0u)

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# check_elf.sh READELF LIBRARY [COMPILE_COMMANDS]: the built shared library
-# exports exactly its five functions, needs no C++ runtime, is loadable by
-# Android's linker and carries the hardening it was built with.
+# check_elf.sh READELF LIBRARY EXPORTS_MAP COMPILE_COMMANDS|unfortified: the
+# built shared library exports exactly the functions of its version script,
+# binds its own calls of them to itself, needs no C++ runtime, is loadable by
+# Android's linker and carries the hardening it was built with (fortification
+# only where the build type asks for it: "unfortified" says it does not).
 set -u
-readelf=$1 so=$2 commands=${3:-}
+readelf=$1 so=$2 map=$3 commands=$4
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() {
+	echo "FAIL: $*"
+	failures=$((failures + 1))
+}
 
-exported=$("$readelf" -W --dyn-syms "$so" |
+# The names of the version script's global block; C++ ones as written there.
+expected=$(sed -n '/global:/,/local:/p' "$map" |
+	sed -n 's/^[[:space:]]*"\{0,1\}\([^";:{}[:space:]][^";{}]*\)"\{0,1\};[[:space:]]*$/\1/p' | sort)
+[ -n "$expected" ] || fail "no exported names in $map"
+dynsyms=$("$readelf" -W -C --dyn-syms "$so")
+exported=$(echo "$dynsyms" |
 	awk '$7 != "UND" && $7 != "Ndx" && ($5 == "GLOBAL" || $5 == "WEAK") { sub(/@.*/, "", $8); print $4, $8 }' | sort)
-expected=$(printf 'FUNC %s\n' Java_com_brelk_plumatorine_MainActivity_getCPUFeatures \
-	_Z9getTargetv android_getCpuCount android_getCpuFamily android_getCpuFeatures | sort)
-[ "$exported" = "$expected" ] || fail "exported symbols differ:
-$(diff <(echo "$expected") <(echo "$exported"))"
+want=$(echo "$expected" | sed 's/^/FUNC /' | sort)
+[ "$exported" = "$want" ] || fail "exported symbols differ from $map:
+$(diff <(echo "$want") <(echo "$exported"))"
+
+relocations=$("$readelf" -W -C -r "$so")
+while read -r name; do
+	echo "$relocations" | grep -qF " $name" && fail "its own call of $name goes through a relocation"
+done <<<"$expected"
 
 dynamic=$("$readelf" -W -d "$so")
 needed=$(echo "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -32,10 +46,12 @@ echo "$segments" | grep -q GNU_RELRO || fail "no RELRO segment"
 echo "$segments" | grep -E 'GNU_STACK' | grep -q 'RWE' && fail "executable stack"
 echo "$segments" | grep -q GNU_STACK || fail "no GNU_STACK header (stack would be executable)"
 
-"$readelf" -W --dyn-syms "$so" | grep -Eq 'UND +__stack_chk_(fail|guard)' ||
+echo "$dynsyms" | grep -Eq 'UND +__stack_chk_(fail|guard)' ||
 	fail "not built with a stack protector"
-if [ -n "$commands" ]; then
-	for source in cpu/text_scan.cpp cpu/cpu_state.cpp jni/jni_entry.cpp; do
+fortified="not fortified (build type)"
+if [ "$commands" != unfortified ]; then
+	fortified="fortified"
+	for source in cpu/text_scan.cpp cpu/queries.cpp jni/jni_entry.cpp; do
 		line=$(grep -F "\"command\"" "$commands" | grep -F "$source" | head -1)
 		case $line in
 		*-D_FORTIFY_SOURCE=2*-O[123s]* | *-O[123s]*-D_FORTIFY_SOURCE=2*) ;;
@@ -49,4 +65,5 @@ if [ $failures -ne 0 ]; then
 	echo "$failures check(s) failed for $so"
 	exit 1
 fi
-echo "$so: five exports, NEEDED: $(echo $needed), SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector"
+echo "$so: exports $(echo "$expected" | wc -l) as $(basename "$map") lists, own calls bound to itself," \
+	"NEEDED: $(echo "$needed" | tr '\n' ' ')SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector, $fortified"

@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# check_install.sh BUILD CONSUMER: cmake --install gives a prefix from which a
-# separate CMake project finds the library, includes its header and calls it.
+# check_install.sh BUILD CONSUMER GENERATOR: cmake --install gives a prefix
+# from which a separate CMake project finds the library, includes its header
+# and calls it, and from which a C program builds with pkg-config alone; the
+# prefix still works after it is moved.
 set -eu
-build=$1 consumer=$2
+build=$1 consumer=$2 generator=$3
 dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
-cmake --install "$build" --prefix "$dir/prefix" >/dev/null
-for f in include/cpu-features.h lib/libplumatorinetest.so bin/cpu-report \
-	lib/cmake/plumatorinetest/plumatorinetestConfig.cmake; do
-	[ -e "$dir/prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+fail() {
+	echo "FAIL: $*"
+	exit 1
+}
+cmake --install "$build" --prefix "$dir/installed" >/dev/null
+mv "$dir/installed" "$dir/prefix"
+prefix=$dir/prefix
+for f in include/plumatorinetest/plumatorinetest.h lib/libplumatorinetest.so bin/cpu-report \
+	lib/cmake/plumatorinetest/plumatorinetestConfig.cmake lib/pkgconfig/plumatorinetest.pc; do
+	[ -e "$prefix/$f" ] || fail "$f not installed"
 done
-cmake -S "$consumer" -B "$dir/consumer" -DCMAKE_PREFIX_PATH="$dir/prefix" >/dev/null
+[ "$(find "$prefix/include" -type f | wc -l)" = 1 ] || fail "more than the public header installed"
+
+cmake -S "$consumer" -B "$dir/consumer" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$dir/consumer" >/dev/null
-LD_LIBRARY_PATH="$dir/prefix/lib" "$dir/consumer/consumer"
+LD_LIBRARY_PATH="$prefix/lib" "$dir/consumer/consumer" || fail "the CMake consumer failed"
+
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# shellcheck disable=SC2046 # pkg-config prints several words on purpose
+cc -Werror -o "$dir/pc-consumer" "$consumer/main.c" $(pkg-config --cflags --libs plumatorinetest) ||
+	fail "a C program does not build with pkg-config --cflags --libs"
+LD_LIBRARY_PATH="$prefix/lib" "$dir/pc-consumer" || fail "the pkg-config consumer failed"
+echo "installed, moved, then found by find_package and by pkg-config ($(pkg-config --modversion plumatorinetest))"

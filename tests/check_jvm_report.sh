@@ -1,24 +1,88 @@
 #!/usr/bin/env bash
-# check_jvm_report.sh JAVA CLASSES LIBDIR EXPECTED: MainActivity, run in a real
-# JVM against the built library, prints byte for byte the report that the
-# library's own queries call for.
+# check_jvm_report.sh PROCESSOR FIXTURES CLASSES LIBDIR JAVA...: MainActivity,
+# run by a real JVM of the build's processor against the built library,
+# prints byte for byte the report that each captured /proc/cpuinfo calls for.
+# Each run sees its capture in place of /proc/cpuinfo, and sysfs lists of its
+# own, in a mount namespace of its own (unshare: as root, or in a user
+# namespace otherwise).
 set -u
-java=$1 classes=$2 libdir=$3 expected_tool=$4
-dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
+processor=$1 fixtures=$2 classes=$3 libdir=$4
+shift 4
+failures=0
 
-"$expected_tool" >"$dir/expected" || { echo "FAIL: $expected_tool failed"; exit 1; }
-"$java" -Xshare:auto -Djava.library.path="$libdir" -cp "$classes" \
-	com.brelk.plumatorine.MainActivity >"$dir/actual" || { echo "FAIL: the JVM failed"; exit 1; }
-if ! cmp -s "$dir/expected" "$dir/actual"; then
-	echo "FAIL: the JVM's report differs from the queries' answers"
-	diff <(od -c "$dir/expected") <(od -c "$dir/actual")
+# namespace CAPTURE COMMAND...: runs COMMAND with CAPTURE as /proc/cpuinfo and
+# 0-3 as the present, possible and online CPU lists.
+namespace() {
+	local as_root=()
+	[ "$(id -u)" = 0 ] || as_root=(--map-root-user)
+	unshare --mount --propagation private "${as_root[@]}" -- bash -c '
+		set -e
+		mount --bind "$1" /proc/cpuinfo
+		mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu
+		for list in present possible online; do echo 0-3 >/sys/devices/system/cpu/$list; done
+		shift
+		exec "$@"' namespace "$@"
+}
+
+head_for() { # MACRO FAMILY: the report up to its feature lines
+	printf 'Compiler Macro: \n%s\n\nMake System: \nDefault\n\nandroid_getCpuFamily: \n%s\n\nandroid_getCpuFeatures(): ' "$1" "$2"
+}
+lines() { # NAME...: the feature lines, one per name
+	local name
+	for name in "$@"; do printf '\n%s' "$name"; done
+}
+arm=ANDROID_CPU_ARM_FEATURE
+x86=ANDROID_CPU_X86_FEATURE
+
+# capture | expected report, per processor
+case $processor in
+arm)
+	cases=(
+		"armv7-single-block.cpuinfo|$(head_for __arm__ ANDROID_CPU_FAMILY_ARM)$(lines ${arm}_ARMv7 ${arm}_VFPv3 ${arm}_NEON ${arm}_LDREX_STREX)"
+		"armv6-model-name.cpuinfo|$(head_for __arm__ ANDROID_CPU_FAMILY_ARM)$(lines ${arm}_LDREX_STREX)"
+		"armv7-no-neon.cpuinfo|$(head_for __arm__ ANDROID_CPU_FAMILY_ARM)$(lines ${arm}_ARMv7 ${arm}_VFPv3 ${arm}_LDREX_STREX)"
+	)
+	;;
+aarch64)
+	cases=(
+		"arm64.cpuinfo|$(head_for __aarch64__ ANDROID_CPU_FAMILY_UNKNOWN)"
+		"armv7-single-block.cpuinfo|$(head_for __aarch64__ ANDROID_CPU_FAMILY_UNKNOWN)"
+	)
+	;;
+i?86 | x86_64)
+	# The processor answers for itself, whatever the text says: expect the
+	# features that the kernel's own "flags" line names for this machine.
+	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) "
+	names=()
+	for flag in ssse3 movbe popcnt; do
+		case $flags in *" $flag "*) names+=("${x86}_${flag^^}") ;; esac
+	done
+	macro=__x86_64__
+	[ "$processor" = x86_64 ] || macro=__i386__
+	cases=("armv7-single-block.cpuinfo|$(head_for $macro ANDROID_CPU_FAMILY_X86)$(lines "${names[@]}")")
+	;;
+*)
+	echo "FAIL: no expected reports for processor $processor"
 	exit 1
-fi
-case $(uname -m) in
-x86_64)
-	sed -n '2p;8p' "$dir/actual" | tr '\n' ' ' | grep -qx '__x86_64__ ANDROID_CPU_FAMILY_X86 ' ||
-		{ echo "FAIL: an x86-64 build must report __x86_64__ and ANDROID_CPU_FAMILY_X86"; cat "$dir/actual"; exit 1; }
 	;;
 esac
-cat "$dir/actual"
-echo "(the JVM's report matches the queries, $(wc -c <"$dir/actual") bytes with the newline)"
+
+dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
+for entry in "${cases[@]}"; do
+	capture=${entry%%|*} expected=${entry#*|}
+	printf '%s\n' "$expected" >"$dir/expected"
+	if ! namespace "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$classes" \
+		com.brelk.plumatorine.MainActivity >"$dir/actual" 2>"$dir/stderr"; then
+		echo "FAIL: $capture: the JVM failed"
+		cat "$dir/stderr"
+		failures=$((failures + 1))
+	elif ! cmp -s "$dir/expected" "$dir/actual"; then
+		echo "FAIL: $capture: the JVM's report differs"
+		diff <(od -c "$dir/expected") <(od -c "$dir/actual")
+		failures=$((failures + 1))
+	else
+		echo "$capture: $(wc -c <"$dir/actual") bytes as expected, from $*"
+	fi
+done
+[ $failures -eq 0 ] && cat "$dir/actual"
+[ $failures -eq 0 ]

@@ -1,4 +1,4 @@
-// Parsing sysfs CPU lists, and the usable-core count from real list files.
+// Parsing sysfs CPU lists, and reading them from real files.
 #include <stdlib.h>
 #include <string.h>
 
@@ -6,11 +6,13 @@
 
 #include <string>
 
-#include "cpu-internal.h"
+#include "cpu_list.h"
 #include "temp_dir.h"
 
 namespace
 {
+
+using namespace plumatorine;
 
 // Parses @text from a heap block of exactly its length, so that any read past
 // the length is caught under AddressSanitizer.
@@ -76,50 +78,29 @@ TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
 	EXPECT_EQ(parse("x", 0x100), 0x100u);
 }
 
-TEST(CountUsableCpus, IntersectsPresentAndPossible)
+TEST(ReadCpuList, AMissingFileIsAnEmptyList)
 {
 	TempDir dir;
-	const std::string missing = dir.path("missing");
-	const struct {
-		const char *present; // nullptr: file missing
-		const char *possible;
-		int expected;
-	} cases[] = {
-	    {"0-1\n", "0-3\n", 2},     {"0-3\n", "0-3\n", 4},
-	    {"0-7\n", "0,2,4,6\n", 4}, {"0-1\n", "2-3\n", 0},
-	    {"0-31\n", "0-63\n", 32},  {"", "0-3\n", 0},
-	    {nullptr, "0-3\n", 0},     {"0-3\n", nullptr, 0},
-	    {nullptr, nullptr, 0},
-	};
-	for (const auto &c : cases) {
-		const std::string present =
-		    c.present ? dir.write("present", c.present) : missing;
-		const std::string possible =
-		    c.possible ? dir.write("possible", c.possible) : missing;
-		EXPECT_EQ(countUsableCpusIn(present.c_str(), possible.c_str()),
-			  c.expected)
-		    << (c.present ? c.present : "missing") << " / "
-		    << (c.possible ? c.possible : "missing");
-		unlink(present.c_str());
-		unlink(possible.c_str());
-	}
+	EXPECT_EQ(readCpuList(dir.path("missing").c_str()), 0u);
+	EXPECT_EQ(readCpuList(dir.mkdir("folder").c_str()), 0u);
+	EXPECT_EQ(readCpuList(dir.write("empty", "").c_str()), 0u);
+	EXPECT_EQ(readCpuList(dir.write("list", "0,2-3\n").c_str()), 0xDu);
 }
 
-TEST(CountUsableCpus, ReadsOnlyTheFirst64Bytes)
+TEST(ReadCpuList, ReadsOnlyTheFirst64Bytes)
 {
 	TempDir dir;
-	const std::string possible = dir.write("possible", "3\n");
 	std::string list;
 	for (int i = 0; i < 21; i++)
 		list += "20,";
 	// Byte 64 is the "3" of "31": the cut list names CPU 3, not CPU 31.
-	const std::string present = dir.write("present", list + "31\n");
-	EXPECT_EQ(countUsableCpusIn(present.c_str(), possible.c_str()), 1);
+	EXPECT_EQ(readCpuList(dir.write("present", list + "31\n").c_str()),
+		  (1u << 20) | (1u << 3));
 
 	// 62 zeros, a hyphen and the "2" of "20" fit: CPUs 0 to 2.
-	const std::string cut =
-	    dir.write("cut", std::string(62, '0') + "-20\n");
-	EXPECT_EQ(countUsableCpusIn(cut.c_str(), cut.c_str()), 3);
+	EXPECT_EQ(readCpuList(
+		      dir.write("cut", std::string(62, '0') + "-20\n").c_str()),
+		  0x7u);
 }
 
 } // namespace

@@ -1,24 +1,17 @@
-// The report as a reader of its format writes it, from the library's
-// answers; kept apart from the library's own builder on purpose.
+// The report as a reader of its format writes it; kept apart from the
+// library's own builder on purpose.
 #ifndef PLUMATORINE_TESTS_EXPECTED_REPORT_H
 #define PLUMATORINE_TESTS_EXPECTED_REPORT_H
 
 #include <string>
 
-#include "cpu-features.h"
+#include <plumatorinetest/plumatorinetest.h>
 
-#if defined(__arm__)
-#define EXPECTED_MACRO "__arm__"
-#elif defined(__x86_64__)
-#define EXPECTED_MACRO "__x86_64__"
-#elif defined(__i386__)
-#define EXPECTED_MACRO "__i386__"
-#endif
-
-inline std::string expectedReport(CpuFamilyId family, CpuFeatureMask features)
+inline std::string expectedReport(const char *macroLabel, CpuFamilyId family,
+				  CpuFeatureMask features)
 {
 	std::string text =
-	    "Compiler Macro: \n" EXPECTED_MACRO
+	    std::string("Compiler Macro: \n") + macroLabel +
 	    "\n\nMake System: \nDefault\n\nandroid_getCpuFamily: \n";
 	switch (family) {
 	case ANDROID_CPU_FAMILY_UNKNOWN:

@@ -4,7 +4,7 @@
 #include <pthread.h>
 #include <stdio.h>
 
-#include "cpu-features.h"
+#include <plumatorinetest/plumatorinetest.h>
 
 namespace
 {

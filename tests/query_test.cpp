@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string.h>
 #include <string>
 
-#include "cpu-internal.h"
+#include <plumatorinetest/plumatorinetest.h>
+
 #include "expected_report.h"
 #include "fake_jni.h"
+#include "processor_build.h"
 
 namespace
 {
@@ -31,19 +31,6 @@ Answers ask()
 		android_getCpuCount()};
 }
 
-TEST(Queries, AnswerWhatDetectionFinds)
-{
-	CpuFeatureMask features = 0;
-	int count = 1;
-	runCpuDetection(&features, &count);
-	const Answers answers = ask();
-	EXPECT_EQ(answers.family, kBuildCpuFamily);
-	EXPECT_EQ(answers.features, features);
-	EXPECT_EQ(answers.count, count);
-	EXPECT_GE(answers.count, 1);
-	EXPECT_EQ(answers.features >> 32, 0u);
-}
-
 extern "C" void *askManyTimes(void *arg)
 {
 	const Answers first = *static_cast<Answers *>(arg);
@@ -56,6 +43,8 @@ extern "C" void *askManyTimes(void *arg)
 TEST(Queries, StayConstantAcrossThreads)
 {
 	Answers first = ask();
+	EXPECT_GE(first.count, 1);
+	EXPECT_EQ(first.features >> 32, 0u);
 	pthread_t threads[16];
 	for (pthread_t &t : threads)
 		ASSERT_EQ(pthread_create(&t, nullptr, askManyTimes, &first), 0);
@@ -75,9 +64,10 @@ TEST(JniEntry, ReturnsTheReportOfTheQueries)
 								   nullptr);
 	EXPECT_EQ(result, reinterpret_cast<jstring>(&jni));
 	EXPECT_EQ(jni.calls, 1);
-	EXPECT_EQ(
-	    std::string(jni.text),
-	    expectedReport(android_getCpuFamily(), android_getCpuFeatures()));
+	EXPECT_EQ(std::string(jni.text),
+		  expectedReport(plumatorine::kThisBuild.macroLabel,
+				 android_getCpuFamily(),
+				 android_getCpuFeatures()));
 	EXPECT_STREQ(getTarget(), "Default");
 
 	jni.failing = 1;
@@ -86,55 +76,5 @@ TEST(JniEntry, ReturnsTheReportOfTheQueries)
 		  nullptr)
 	    << "a failed NewStringUTF must reach Java as null";
 }
-
-TEST(Queries, ReportTheFamilyOfTheBuild)
-{
-#if defined(__arm__)
-	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_ARM);
-#elif defined(__i386__) || defined(__x86_64__)
-	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_X86);
-#else
-	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_UNKNOWN);
-#endif
-	FakeJni jni;
-	initFakeJni(&jni);
-	Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
-							       nullptr);
-	EXPECT_EQ(std::string(jni.text).substr(0, 17 + strlen(EXPECTED_MACRO)),
-		  std::string("Compiler Macro: \n") + EXPECTED_MACRO);
-}
-
-#if defined(__i386__) || defined(__x86_64__)
-// The words of the first "flags" line of /proc/cpuinfo.
-std::string kernelFlags()
-{
-	std::ifstream cpuinfo("/proc/cpuinfo");
-	std::string line;
-	while (std::getline(cpuinfo, line))
-		if (line.compare(0, 5, "flags") == 0)
-			return " " + line.substr(line.find(':') + 1) + " ";
-	return "";
-}
-
-TEST(X86Build, ReportsTheProcessorsOwnFlags)
-{
-	const std::string flags = kernelFlags();
-	ASSERT_FALSE(flags.empty()) << "no flags line in /proc/cpuinfo";
-	const struct {
-		const char *flag;
-		CpuFeatureMask bit;
-	} bits[] = {
-	    {" ssse3 ", ANDROID_CPU_X86_FEATURE_SSSE3},
-	    {" popcnt ", ANDROID_CPU_X86_FEATURE_POPCNT},
-	    {" movbe ", ANDROID_CPU_X86_FEATURE_MOVBE},
-	};
-	EXPECT_EQ(android_getCpuFamily(), ANDROID_CPU_FAMILY_X86);
-	for (const auto &b : bits)
-		EXPECT_EQ((android_getCpuFeatures() & b.bit) != 0,
-			  flags.find(b.flag) != std::string::npos)
-		    << b.flag;
-	EXPECT_EQ(android_getCpuFeatures() & ~CpuFeatureMask{0x7}, 0u);
-}
-#endif
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include <string>
 
-#include "report.h"
+#include "feature_report.h"
 
 namespace
 {
+
+using namespace plumatorine;
 
 const std::string kHead = "Compiler Macro: \n__arm__\n\nMake System: \nDefault"
 			  "\n\nandroid_getCpuFamily: \n";
@@ -16,7 +18,7 @@ const std::string kFeaturesHeading = "\n\nandroid_getCpuFeatures(): ";
 
 std::string report(CpuFamilyId family, CpuFeatureMask features)
 {
-	char buffer[PLUMA_REPORT_CAPACITY];
+	char buffer[kReportCapacity];
 	memset(buffer, 0x5A, sizeof buffer);
 	buildFeatureReport(buffer, "__arm__", "Default", family, features);
 	return buffer;
@@ -69,19 +71,18 @@ TEST(FeatureReport, HasTheFixedFormat)
 TEST(FeatureReport, CutsALongTextAt299Characters)
 {
 	const std::string longLabel(400, 'L');
-	char buffer[PLUMA_REPORT_CAPACITY + 1];
-	buffer[PLUMA_REPORT_CAPACITY] = 0x5A;
+	char buffer[kReportCapacity + 1];
+	buffer[kReportCapacity] = 0x5A;
 	buildFeatureReport(buffer, longLabel.c_str(), "Default",
 			   ANDROID_CPU_FAMILY_ARM, 0xF);
 	EXPECT_EQ(std::string(buffer),
 		  "Compiler Macro: \n" + longLabel.substr(0, 299 - 17));
-	EXPECT_EQ(buffer[PLUMA_REPORT_CAPACITY], 0x5A)
-	    << "wrote past 300 bytes";
+	EXPECT_EQ(buffer[kReportCapacity], 0x5A) << "wrote past 300 bytes";
 }
 
 TEST(AppendBounded, KeepsAt299CharactersPlusNul)
 {
-	const size_t size = PLUMA_REPORT_CAPACITY;
+	const size_t size = kReportCapacity;
 	const struct {
 		size_t before; // characters already in the buffer
 		size_t added;
@@ -92,7 +93,7 @@ TEST(AppendBounded, KeepsAt299CharactersPlusNul)
 	    {0, 500, 299},
 	};
 	for (const auto &c : cases) {
-		char buffer[PLUMA_REPORT_CAPACITY + 1];
+		char buffer[kReportCapacity + 1];
 		memset(buffer, 0x5A, sizeof buffer);
 		memset(buffer, 'a', c.before);
 		buffer[c.before] = '\0';

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "cpu-features.h"
+#include <plumatorinetest/plumatorinetest.h>
 #include "fake_jni.h"
 
 static void mark(const char *phase)

@@ -6,26 +6,30 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
-#include "cpu-internal.h"
+#include "cpu_list.h"
+#include "detect.h"
 #include "temp_dir.h"
+#include "text_scan.h"
 
 namespace
 {
 
+using namespace plumatorine;
+
 // Looks up @name in @text, with the length of @text bounding the search.
 std::string lookup(const std::string &text, const char *name, bool *found)
 {
-	char *value = lookupInfoField(text.data(), text.size(), name);
-	*found = value != nullptr;
-	std::string result = value ? value : "";
-	free(value);
-	return result;
+	const HeapString value(lookupInfoField(text.data(), text.size(), name));
+	*found = value.get() != nullptr;
+	return value.get() ? value.get() : "";
 }
 
 struct LookupCase {
@@ -101,21 +105,43 @@ TEST(LookupInfoField, LengthBoundsEverySearch)
 		// A heap copy of exactly @length bytes lets ASan catch any overread.
 		char *text = static_cast<char *>(malloc(c.length));
 		memcpy(text, memory.data(), c.length);
-		char *value = lookupInfoField(text, c.length, "Features");
-		EXPECT_EQ(value != nullptr, c.found) << c.length;
-		if (value) {
-			EXPECT_STREQ(value, c.value) << c.length;
+		const HeapString value(
+		    lookupInfoField(text, c.length, "Features"));
+		EXPECT_EQ(value.get() != nullptr, c.found) << c.length;
+		if (value.get()) {
+			EXPECT_STREQ(value.get(), c.value) << c.length;
 		}
-		free(value);
 		free(text);
 	}
 
 	// A whole field just past the length is not found.
 	const std::string padded =
 	    std::string(100, 'x') + "\nFeatures\t: neon\n";
-	char *value = lookupInfoField(padded.data(), 101, "Features");
-	EXPECT_EQ(value, nullptr);
-	free(value);
+	EXPECT_EQ(
+	    HeapString(lookupInfoField(padded.data(), 101, "Features")).get(),
+	    nullptr);
+}
+
+TEST(TextHasWord, StopsAtTheLengthAndAtANul)
+{
+	const struct {
+		std::string list;
+		size_t length;
+		bool expected;
+	} cases[] = {
+	    {"vfp neon tls", 8, true},
+	    {"vfp neon tls", 7, false}, // cut to "neo"
+	    {std::string("vfp\0neon", 8), 8, false},
+	    {"neon", 0, false},
+	};
+	for (const auto &c : cases) {
+		// A heap copy of exactly @length bytes lets ASan catch any overread.
+		char *copy = static_cast<char *>(malloc(c.length + 1));
+		memcpy(copy, c.list.data(), c.length);
+		EXPECT_EQ(textHasWord({copy, c.length}, "neon"), c.expected)
+		    << c.list << " cut at " << c.length;
+		free(copy);
+	}
 }
 
 TEST(WordListContains, MatchesWholeWordsOnly)
@@ -164,7 +190,7 @@ protected:
 
 TEST_F(ReadFileChunk, ReportsWhatOneReadGot)
 {
-	char buffer[PLUMA_CPUINFO_CAPACITY + 16];
+	char buffer[kCpuinfoCapacity + 16];
 
 	memset(buffer, 0x5A, sizeof buffer);
 	EXPECT_EQ(readFileChunk(dir_.path("missing").c_str(), buffer, 4096),
@@ -197,25 +223,85 @@ extern "C" void onSignal(int)
 	gSignalsSeen = gSignalsSeen + 1;
 }
 
+// Whether thread @tid of this process is asleep in a pipe read, as the
+// kernel's wait channel tells.
+bool blockedInPipeRead(pid_t tid)
+{
+	std::ifstream wchan("/proc/self/task/" + std::to_string(tid) +
+			    "/wchan");
+	std::string where;
+	std::getline(wchan, where);
+	const std::string suffix = "pipe_read";
+	return where.size() >= suffix.size() &&
+	       where.compare(where.size() - suffix.size(), suffix.size(),
+			     suffix) == 0;
+}
+
+// Waits up to 10 s for @condition.
+template <typename Condition> bool waitFor(Condition condition)
+{
+	for (int i = 0; i < 10000; i++) {
+		if (condition())
+			return true;
+		usleep(1000);
+	}
+	return false;
+}
+
+// Whether every read-only descriptor of this process open on @path is
+// closed on exec, as the kernel's descriptor flags tell; false if none is.
+bool readersCloseOnExec(const std::string &fifo)
+{
+	const HeapString real(realpath(fifo.c_str(), nullptr));
+	const std::string path = real.get() ? real.get() : fifo;
+	int readers = 0, closing = 0;
+	for (int fd = 0; fd < 1024; fd++) {
+		char link[4096];
+		const std::string name = "/proc/self/fd/" + std::to_string(fd);
+		const ssize_t n = readlink(name.c_str(), link, sizeof link);
+		if (n <= 0 || std::string(link, static_cast<size_t>(n)) != path)
+			continue;
+		std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+		std::string key;
+		unsigned long flags = 0;
+		while (info >> key)
+			if (key == "flags:" && (info >> std::oct >> flags))
+				break;
+		if ((flags & O_ACCMODE) != O_RDONLY)
+			continue;
+		readers++;
+		closing += (flags & O_CLOEXEC) != 0;
+	}
+	return readers > 0 && closing == readers;
+}
+
 struct DelayedWriter {
 	std::string fifo;
 	pthread_t reader;
+	pid_t readerTid;
+	bool interruptedInRead = false;
+	bool readAgain = false;
+	bool closeOnExec = false;
 };
 
-// Opens the FIFO for writing, lets the reader block in read(), interrupts it
-// with a real signal, and only then writes the data.
+// Opens the FIFO for writing, waits until the reader sleeps in read(),
+// interrupts it with a real signal, waits until it sleeps in read() again
+// (the retry), and only then writes the data.
 extern "C" void *writeLate(void *arg)
 {
 	DelayedWriter *w = static_cast<DelayedWriter *>(arg);
-	const int fd = open(w->fifo.c_str(), O_WRONLY);
-	if (fd < 0)
+	const FileDescriptor fifo(open(w->fifo.c_str(), O_WRONLY));
+	if (!fifo.isOpen())
 		return nullptr;
-	usleep(100 * 1000);
+	w->interruptedInRead =
+	    waitFor([w] { return blockedInPipeRead(w->readerTid); });
+	w->closeOnExec = readersCloseOnExec(w->fifo);
 	pthread_kill(w->reader, SIGUSR1);
-	usleep(100 * 1000);
-	const ssize_t ignored = write(fd, "0-7\n", 4);
+	w->readAgain = waitFor([w] {
+		return gSignalsSeen == 1 && blockedInPipeRead(w->readerTid);
+	});
+	const ssize_t ignored = write(fifo.get(), "0-7\n", 4);
 	(void)ignored;
-	close(fd);
 	return nullptr;
 }
 
@@ -228,18 +314,27 @@ TEST_F(ReadFileChunk, RetriesAReadInterruptedByASignal)
 	sigemptyset(&action.sa_mask);
 	ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
-	DelayedWriter writer{dir_.path("fifo"), pthread_self()};
+	DelayedWriter writer;
+	writer.fifo = dir_.path("fifo");
+	writer.reader = pthread_self();
+	writer.readerTid = static_cast<pid_t>(syscall(SYS_gettid));
 	ASSERT_EQ(mkfifo(writer.fifo.c_str(), 0600), 0);
 	pthread_t thread;
 	ASSERT_EQ(pthread_create(&thread, nullptr, writeLate, &writer), 0);
 
-	char buffer[PLUMA_CPU_LIST_CAPACITY];
+	char buffer[kCpuListCapacity];
 	const int got =
 	    readFileChunk(writer.fifo.c_str(), buffer, sizeof buffer);
 	pthread_join(thread, nullptr);
 	sigaction(SIGUSR1, &previous, nullptr);
 
-	EXPECT_EQ(gSignalsSeen, 1) << "the read was never interrupted";
+	EXPECT_TRUE(writer.interruptedInRead)
+	    << "the reader never slept in read()";
+	EXPECT_TRUE(writer.closeOnExec)
+	    << "the descriptor would be passed on to an exec'ed child";
+	EXPECT_EQ(gSignalsSeen, 1) << "the signal was not delivered";
+	EXPECT_TRUE(writer.readAgain)
+	    << "read() was not repeated after the signal";
 	ASSERT_EQ(got, 4);
 	EXPECT_EQ(std::string(buffer, 4), "0-7\n");
 }

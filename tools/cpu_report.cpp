@@ -2,65 +2,169 @@
  * cpu-report: what libplumatorinetest.so answers on a 32-bit ARM device,
  * worked out from files captured on that device.
  *
- *   cpu-report CPUINFO [PRESENT POSSIBLE]
+ *   cpu-report [--json] CPUINFO [PRESENT POSSIBLE]
  *
  * CPUINFO is a copy of the device's /proc/cpuinfo, PRESENT and POSSIBLE of
- * /sys/devices/system/cpu/present and .../possible.  Without the two lists the
- * core count is what the library answers when it cannot read them: 1.
+ * /sys/devices/system/cpu/present and .../possible; "-" stands for standard
+ * input (for one of them).  Each is read once, so pipes and process
+ * substitution work as files do.  Without the two lists the core count is
+ * what the library answers when it cannot read them: 1.
  *
- * Prints the family, the feature mask, the core count and the report text.
- * Exits 0; 2 for bad arguments; 1 when a named file cannot be read, after
- * printing the answers the library gives in that case.
+ * Prints the family, the feature mask, the core count and the report text,
+ * or with --json the same as one JSON object.  Exits 0; 2 for bad arguments;
+ * 1 when a named file cannot be read, after naming it and the reason on
+ * stderr and printing the answers the library gives in that case.
  */
 #include <errno.h>
+#include <fcntl.h>
 #include <inttypes.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
-#include "cpu-internal.h"
-#include "report.h"
+#include "cpu_list.h"
+#include "detect.h"
+#include "feature_report.h"
+#include "processor_build.h"
+#include "text_scan.h"
 
-static int checkReadable(const char *path)
+namespace
 {
-	char probe[1];
-	if (readFileChunk(path, probe, sizeof probe) >= 0)
-		return 1;
-	const int error = errno;
-	fprintf(stderr, "cpu-report: cannot read %s: %s\n", path,
-		strerror(error));
-	return 0;
+
+using namespace plumatorine;
+
+const char kUsage[] =
+    "usage: cpu-report [--json] CPUINFO [PRESENT POSSIBLE]\n"
+    "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
+    "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present and "
+    "possible\n"
+    "  -                  standard input, for one of the three\n"
+    "  --json             print the answers as one JSON object\n"
+    "Prints what libplumatorinetest.so answers on that 32-bit ARM device.\n";
+
+/*
+ * Reads @path ("-": standard input) until its end or until @capacity bytes,
+ * as much as the library looks at.  On failure names the file and the reason
+ * on stderr and returns false.
+ */
+bool readInput(const char *path, char *buffer, size_t capacity, Text *text)
+{
+	const bool standardInput = strcmp(path, "-") == 0;
+	const FileDescriptor opened(
+	    standardInput ? -1 : open(path, O_RDONLY | O_CLOEXEC));
+	const int fd = standardInput ? STDIN_FILENO : opened.get();
+	int error = fd < 0 ? errno : 0;
+	size_t length = 0;
+	while (error == 0 && length < capacity) {
+		const ssize_t got =
+		    read(fd, buffer + length, capacity - length);
+		if (got > 0)
+			length += static_cast<size_t>(got);
+		else if (got == 0)
+			break;
+		else if (errno != EINTR)
+			error = errno;
+	}
+	if (error == 0) {
+		*text = {buffer, length};
+		return true;
+	}
+	fprintf(stderr, "cpu-report: cannot read %s: %s\n",
+		standardInput ? "standard input" : path, strerror(error));
+	return false;
 }
+
+void printJsonString(const char *s)
+{
+	putchar('"');
+	for (; *s; s++) {
+		const unsigned char c = static_cast<unsigned char>(*s);
+		if (c == '"' || c == '\\')
+			printf("\\%c", c);
+		else if (c == '\n')
+			fputs("\\n", stdout);
+		else if (c < 0x20)
+			printf("\\u%04x", c);
+		else
+			putchar(c);
+	}
+	putchar('"');
+}
+
+void printJson(const CpuAnswers &answers, const char *report)
+{
+	printf("{\"family\": %" PRId32 ", \"family_name\": ", answers.family);
+	if (const char *name = familyName(answers.family))
+		printJsonString(name);
+	else
+		fputs("null", stdout);
+	printf(", \"features\": %" PRIu64 ", \"feature_names\": [",
+	       answers.features);
+	const char *separator = "";
+	for (const FeatureName &f : featureNames(answers.family)) {
+		if (answers.features & f.bit) {
+			fputs(separator, stdout);
+			printJsonString(f.name);
+			separator = ", ";
+		}
+	}
+	printf("], \"count\": %d, \"report\": ", answers.count);
+	printJsonString(report);
+	puts("}");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-	if (argc != 2 && argc != 4) {
-		fprintf(stderr,
-			"usage: cpu-report CPUINFO [PRESENT POSSIBLE]\n"
-			"  CPUINFO            a copy of the device's "
-			"/proc/cpuinfo\n"
-			"  PRESENT POSSIBLE   copies of "
-			"/sys/devices/system/cpu/present and possible\n");
+	bool json = false;
+	int first = 1;
+	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+		fputs(kUsage, stdout);
+		return 0;
+	}
+	if (argc > 1 && strcmp(argv[1], "--json") == 0) {
+		json = true;
+		first = 2;
+	}
+	const int inputs = argc - first;
+	int standardInputs = 0;
+	for (int i = first; i < argc; i++)
+		standardInputs += strcmp(argv[i], "-") == 0;
+	if ((inputs != 1 && inputs != 3) || standardInputs > 1) {
+		fputs(kUsage, stderr);
 		return 2;
 	}
 
-	/* A path that names no file stands for a list the library cannot read. */
-	const CpuSources sources = {argv[1], argc == 4 ? argv[2] : "",
-				    argc == 4 ? argv[3] : ""};
-	int readable = 1;
-	for (int i = 1; i < argc; i++)
-		readable &= checkReadable(argv[i]);
+	char cpuinfoBuffer[kCpuinfoCapacity];
+	char listBuffers[2][kCpuListCapacity];
+	Text cpuinfo, lists[2];
+	const bool cpuinfoRead = readInput(argv[first], cpuinfoBuffer,
+					   sizeof cpuinfoBuffer, &cpuinfo);
+	bool allRead = cpuinfoRead;
+	CpuMask masks[2] = {0, 0};
+	for (int i = 0; i < 2 && inputs == 3; i++) {
+		if (readInput(argv[first + 1 + i], listBuffers[i],
+			      sizeof listBuffers[i], &lists[i]))
+			parseCpuRangeList(&masks[i], lists[i].data,
+					  lists[i].length);
+		else
+			allRead = false;
+	}
 
-	const CpuFamilyId family = ANDROID_CPU_FAMILY_ARM;
-	CpuFeatureMask features = 0;
-	int count = 1;
-	detectCpuFrom(&sources, armFeaturesFromCpuinfo, &features, &count);
-
-	char report[PLUMA_REPORT_CAPACITY];
-	buildFeatureReport(report, "__arm__", "Default", family, features);
-	printf("android_getCpuFamily:   %" PRId32 " (ANDROID_CPU_FAMILY_ARM)\n"
-	       "android_getCpuFeatures: 0x%" PRIx64 "\n"
-	       "android_getCpuCount:    %d\n"
-	       "getCPUFeatures():\n%s\n",
-	       family, features, count, report);
-	return readable ? 0 : 1;
+	const CpuAnswers answers = answersFrom(
+	    kArmBuild, cpuinfoRead ? &cpuinfo : nullptr, masks[0] & masks[1]);
+	char report[kReportCapacity];
+	buildFeatureReport(report, kArmBuild.macroLabel, kTargetLabel,
+			   answers.family, answers.features);
+	if (json)
+		printJson(answers, report);
+	else
+		printf("android_getCpuFamily:   %" PRId32 " (%s)\n"
+		       "android_getCpuFeatures: 0x%" PRIx64 "\n"
+		       "android_getCpuCount:    %d\n"
+		       "getCPUFeatures():\n%s\n",
+		       answers.family, familyName(answers.family),
+		       answers.features, answers.count, report);
+	return allRead ? 0 : 1;
 }

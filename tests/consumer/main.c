@@ -1,6 +1,6 @@
 #include <stdio.h>
 
-#include <cpu-features.h>
+#include <plumatorinetest/plumatorinetest.h>
 
 int main(void)
 {

@@ -1,13 +1,21 @@
 /*
- * cpu-features.h - what processor this process runs on.
+ * plumatorinetest.h - what processor this process runs on.
  *
  * The answers are worked out once per process, on the first call of any of
  * the three queries, from the kernel's own descriptions (/proc/cpuinfo and the
  * sysfs CPU lists), and never change afterwards.  Every query may be called
  * from any thread at any time; none of them can fail.
+ *
+ * Signal handlers: once the first query of the process has returned, the
+ * queries are async-signal-safe (each is one load from a static record).  A
+ * handler that asks while the first query is still running on the thread it
+ * interrupted does not wait for it: it gets this build's defaults (the
+ * family of the build, no features, one core) at once, and the interrupted
+ * query then completes normally.  Threads other than the one running the
+ * first query wait for its finished answers.
  */
-#ifndef PLUMATORINE_CPU_FEATURES_H
-#define PLUMATORINE_CPU_FEATURES_H
+#ifndef PLUMATORINETEST_PLUMATORINETEST_H
+#define PLUMATORINETEST_PLUMATORINETEST_H
 
 #include <stdint.h>
 
@@ -50,7 +58,12 @@ CpuFamilyId android_getCpuFamily(void);
 /* The feature bits of that family that the processor offers. */
 uint64_t android_getCpuFeatures(void);
 
-/* The number of usable cores (present and possible), at least 1. */
+/*
+ * The number of cores the kernel lists as both present and possible, at
+ * least 1.  This is the machine's core count, not this process's CPU
+ * affinity: to size a thread pool, count the cores that sched_getaffinity(2)
+ * lets this process run on (CPU_COUNT of its set).
+ */
 int android_getCpuCount(void);
 
 #ifdef __cplusplus
@@ -58,7 +71,8 @@ int android_getCpuCount(void);
 
 /*
  * The build-target label of this library, a static NUL-terminated string that
- * the caller must neither free nor change.
+ * the caller must neither free nor change.  C++ only: it is exported under
+ * its C++ name, so C code cannot call it.
  */
 const char *getTarget();
 #endif

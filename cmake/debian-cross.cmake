@@ -1,0 +1,24 @@
+# The part every Debian cross toolchain file shares.  Expects PLUMA_TRIPLET
+# (the GNU triplet of the cross toolchain) and PLUMA_QEMU; PLUMA_NATIVE_LOADER,
+# where set, runs the binaries on this machine without an emulator.
+#
+# The cross sysroot's libraries are pinned for every test binary: once
+# Debian's own packages of the same processor are installed (a foreign JVM
+# brings its libc6), the sysroot's loader would otherwise find that other C
+# library through /etc/ld.so.cache.
+set(CMAKE_LIBRARY_ARCHITECTURE ${PLUMA_TRIPLET})
+set(CMAKE_C_COMPILER ${PLUMA_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${PLUMA_TRIPLET}-g++)
+set(PLUMA_SYSROOT /usr/${PLUMA_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH ${PLUMA_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Runs a binary of this processor under qemu with the sysroot's libraries.
+set(PLUMA_QEMU_RUN ${PLUMA_QEMU} -L ${PLUMA_SYSROOT} -E LD_LIBRARY_PATH=${PLUMA_SYSROOT}/lib)
+if(PLUMA_NATIVE_LOADER)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLUMA_NATIVE_LOADER} --library-path ${PLUMA_SYSROOT}/lib)
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLUMA_QEMU_RUN})
+endif()

@@ -1,0 +1,44 @@
+/*
+ * The kernel's CPU lists ("0,2-3\n") and the cores they name.
+ */
+#ifndef PLUMATORINE_CPU_CPU_LIST_H
+#define PLUMATORINE_CPU_CPU_LIST_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace plumatorine
+{
+
+/* Bit i stands for CPU number i, 0 <= i <= 31. */
+using CpuMask = uint32_t;
+
+/* Bytes of a sysfs CPU list that the core count looks at. */
+inline constexpr size_t kCpuListCapacity = 64;
+
+/*
+ * parseCpuRangeList - add a sysfs CPU list such as "0,2-3\n" to a mask
+ * @mask:          bits are only ever set, never cleared
+ * @text, @length: the list; never read past @length
+ *
+ * Items are a number or a first-last range, separated by commas.  Parsing
+ * stops quietly at a newline where an item would start, at an empty item and
+ * at a range without an end; earlier items stay set.  Bytes after an item's
+ * numbers are ignored.  Digits wrap modulo 2^32 and are then read as signed
+ * 32-bit numbers; CPUs outside 0..31 and backward ranges add nothing.  Takes
+ * time linear in @length whatever the size of a range.
+ */
+void parseCpuRangeList(CpuMask *mask, const char *text, size_t length);
+
+/*
+ * readCpuList - the CPUs a sysfs list file names
+ * @path: NUL-terminated file name
+ *
+ * Reads at most kCpuListCapacity bytes with readFileChunk(); a file that
+ * cannot be read counts as an empty list.
+ */
+CpuMask readCpuList(const char *path);
+
+} // namespace plumatorine
+
+#endif

@@ -1,0 +1,70 @@
+/*
+ * The detection procedure: from the kernel's three files to the answers of
+ * the queries.
+ */
+#ifndef PLUMATORINE_CPU_DETECT_H
+#define PLUMATORINE_CPU_DETECT_H
+
+#include <stddef.h>
+
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "cpu_list.h"
+#include "processor_build.h"
+#include "text_scan.h"
+
+namespace plumatorine
+{
+
+/* Bytes of /proc/cpuinfo that detection looks at. */
+inline constexpr size_t kCpuinfoCapacity = 4096;
+
+/* What the three queries answer. */
+struct CpuAnswers {
+	CpuFamilyId family;
+	CpuFeatureMask features;
+	int count; // at least 1
+};
+
+/* The answers of @build before detection: its family, no feature, one core. */
+constexpr CpuAnswers defaultAnswers(const ProcessorBuild &build)
+{
+	return {build.family, 0, 1};
+}
+
+/* The three kernel files detection reads. */
+struct CpuSources {
+	const char *cpuinfo;
+	const char *present;
+	const char *possible;
+};
+
+inline constexpr CpuSources kKernelCpuSources = {
+    "/proc/cpuinfo",
+    "/sys/devices/system/cpu/present",
+    "/sys/devices/system/cpu/possible",
+};
+
+/*
+ * answersFrom - the answers of @build, given what could be read
+ * @cpuinfo: the text of /proc/cpuinfo, or nullptr when it could not be read
+ * @usable:  the CPUs listed as both present and possible
+ *
+ * Without cpuinfo the count stays 1 and the cpuinfo rules are not applied;
+ * the processor's own probe, if the build has one, answers either way.
+ */
+CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
+		       CpuMask usable);
+
+/*
+ * detectCpu - the detection procedure of @build over the files of @sources
+ *
+ * Reads cpuinfo (at most kCpuinfoCapacity bytes) and, only if that worked,
+ * the two lists.  Opens, reads and closes each file once and allocates
+ * nothing.
+ */
+CpuAnswers detectCpu(const ProcessorBuild &build, const CpuSources &sources);
+
+} // namespace plumatorine
+
+#endif
