@@ -5,7 +5,7 @@
 //                         /proc/cpuinfo, while a second thread waits for the
 //                         first query
 //   signal_reentry timer  runs the first query of 100 fresh processes under
-//                         a 10 kHz timer whose handler asks the queries
+//                         a 50 kHz timer whose handler asks the queries
 //
 // The handler must get the build's defaults at once, the interrupted query
 // must complete, and the other thread must get the finished answers.  A hang
@@ -53,13 +53,21 @@ const plumatorine::CpuAnswers kDefaults =
 const Answers kDefaultAnswers = {kDefaults.family, kDefaults.features,
 				 kDefaults.count};
 
-volatile sig_atomic_t gArmed, gRaised, gHandled;
-Answers gInHandler;
+volatile sig_atomic_t gArmed, gRaised, gHandled, gGotDefaults, gGotOther;
+Answers gInHandler, gOtherInHandler;
 
 extern "C" void askInHandler(int)
 {
 	gInHandler = ask();
 	gHandled = gHandled + 1;
+	if (gInHandler == kDefaultAnswers)
+		gGotDefaults = 1;
+	else if (!gGotOther || gOtherInHandler == gInHandler) {
+		gOtherInHandler = gInHandler;
+		gGotOther = 1;
+	} else {
+		gGotOther = 2; // two different answers
+	}
 }
 
 struct Waiter {
@@ -147,24 +155,24 @@ int signalInsideRead()
 	return 0;
 }
 
-// One fresh process: the first query under a 10 kHz timer.  Exits 0, or 3
-// when a handler ran during the first query (and got the defaults); 1 on a
-// wrong answer.
+// One fresh process: the first query under a 50 kHz timer.  Every handler
+// gets either the defaults (during the first query) or the finished answers.
+// Exits 0, or 3 when a handler ran during the first query; 1 on a wrong
+// answer.
 [[noreturn]] void firstQueryUnderTimer()
 {
 	struct sigaction action = {};
 	action.sa_handler = askInHandler;
 	sigemptyset(&action.sa_mask);
 	sigaction(SIGALRM, &action, nullptr);
-	const struct itimerval every100us = {{0, 100}, {0, 100}};
-	setitimer(ITIMER_REAL, &every100us, nullptr);
+	const struct itimerval every20us = {{0, 20}, {0, 20}};
+	setitimer(ITIMER_REAL, &every20us, nullptr);
 	const Answers first = ask();
 	const struct itimerval off = {};
 	setitimer(ITIMER_REAL, &off, nullptr);
-	const bool duringFirst = gHandled && gInHandler == kDefaultAnswers;
-	if (gHandled && !duringFirst && !(gInHandler == first))
+	if (gGotOther == 2 || (gGotOther && !(gOtherInHandler == first)))
 		_exit(1);
-	_exit(duringFirst ? 3 : 0);
+	_exit(gGotDefaults ? 3 : 0);
 }
 
 int timerSignals()
@@ -191,7 +199,7 @@ int timerSignals()
 		else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
 			wrong++;
 	}
-	printf("%d fresh processes under a 10 kHz timer: %d hung, %d answered "
+	printf("%d fresh processes under a 50 kHz timer: %d hung, %d answered "
 	       "wrongly, %d took the signal during their first query\n",
 	       children, hung, wrong, hit);
 	return hung || wrong ? 1 : 0;
