@@ -8,9 +8,8 @@ PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 pluma_require cmake ninja g++ jdk benchmark
 
 build=$PLUMA_ROOT/build/bench
-mkdir -p "$PLUMA_ROOT/build"
 pluma_configure "$build" -DPLUMA_BENCH=ON -DPLUMA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
+pluma_build "$build"
 java=$(dirname "$(readlink -f "$(command -v javac)")")/java
 
 csv=$("$build/bench/query_bench" --benchmark_format=csv --benchmark_repetitions=5 \

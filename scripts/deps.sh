@@ -1,9 +1,14 @@
+# shellcheck shell=bash
 # Sourced by the other scripts: makes sure the named tools are on the machine.
-# As root it installs what is missing with apt-get; otherwise it stops with a
-# message naming the Debian packages to install.
+# As root it installs what is missing with apt-get (adding the foreign
+# architectures that the JVMs of other processors need); otherwise it stops
+# with a message naming the Debian packages to install.  apt's own output
+# goes to build/setup.log; the terminal gets one short line per step.
 
-# Each requirement: a test to run, and the Debian package that satisfies it.
+# pluma_requirement NAME: "TEST|PACKAGE", a shell test and the Debian package
+# that satisfies it.
 pluma_requirement() {
+	local java=/usr/lib/jvm/java-17-openjdk
 	case $1 in
 	cmake) echo "command -v cmake|cmake" ;;
 	ninja) echo "command -v ninja|ninja-build" ;;
@@ -13,42 +18,97 @@ pluma_requirement() {
 	strace) echo "command -v strace|strace" ;;
 	valgrind) echo "command -v valgrind|valgrind" ;;
 	clang) echo "command -v clang++ && command -v clang|clang" ;;
-	clang-rt) echo "test -f \"\$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null)\"|libclang-rt-dev" ;;
-	arm-g++) echo "command -v arm-linux-gnueabihf-g++|g++-arm-linux-gnueabihf" ;;
-	qemu-arm) echo "command -v qemu-arm|qemu-user" ;;
+	# libFuzzer's runtime, for this machine's own processor.
+	clang-rt) echo "echo 'extern \"C\" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' | clang++ -fsanitize=fuzzer -x c++ - -o /dev/null|libclang-rt-dev" ;;
 	clang-format) echo "command -v clang-format|clang-format" ;;
+	shellcheck) echo "command -v shellcheck|shellcheck" ;;
+	jq) echo "command -v jq|jq" ;;
+	pkg-config) echo "command -v pkg-config|pkg-config" ;;
 	benchmark) echo "test -f /usr/include/benchmark/benchmark.h|libbenchmark-dev" ;;
-	*) echo "pluma_requirement: unknown $1" >&2; return 1 ;;
+	qemu) echo "command -v qemu-arm && command -v qemu-aarch64 && command -v qemu-i386 && command -v qemu-x86_64|qemu-user" ;;
+	arm-g++) echo "command -v arm-linux-gnueabihf-g++|g++-arm-linux-gnueabihf" ;;
+	aarch64-g++) echo "command -v aarch64-linux-gnu-g++|g++-aarch64-linux-gnu" ;;
+	i686-g++) echo "command -v i686-linux-gnu-g++|g++-i686-linux-gnu" ;;
+	arm-jvm) echo "test -x $java-armhf/bin/java|openjdk-17-jre-headless:armhf" ;;
+	aarch64-jvm) echo "test -x $java-arm64/bin/java|openjdk-17-jre-headless:arm64" ;;
+	i686-jvm) echo "test -x $java-i386/bin/java|openjdk-17-jre-headless:i386" ;;
+	*)
+		echo "pluma_requirement: unknown $1" >&2
+		return 1
+		;;
 	esac
 }
 
+pluma_log=${PLUMA_ROOT:-.}/build/setup.log
+
+# pluma_apt ARGS...: apt-get, quiet, its output kept in the set-up log.
+pluma_apt() {
+	DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@" >>"$pluma_log" 2>&1
+}
+
 pluma_require() {
-	local missing=() name entry
+	local missing=() name entry package arch architectures=()
 	for name in "$@"; do
 		entry=$(pluma_requirement "$name") || return 1
-		bash -c "${entry%%|*}" >/dev/null 2>&1 || missing+=("${entry##*|}")
+		bash -c "${entry%|*}" >/dev/null 2>&1 || missing+=("${entry##*|}")
 	done
 	[ ${#missing[@]} -eq 0 ] && return 0
+	for package in "${missing[@]}"; do
+		case $package in *:*)
+			arch=${package##*:}
+			dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$arch" || architectures+=("$arch")
+			;;
+		esac
+	done
 	if [ "$EUID" -ne 0 ] || ! command -v apt-get >/dev/null; then
 		echo "Missing Debian packages: ${missing[*]}" >&2
+		if [ ${#architectures[@]} -gt 0 ]; then
+			echo "First add their architectures (as root: dpkg --add-architecture ${architectures[*]} && apt-get update)." >&2
+		fi
 		echo "Install them (as root: apt-get install ${missing[*]}) and run this again." >&2
 		exit 1
 	fi
-	echo "Installing ${missing[*]} with apt-get"
-	export DEBIAN_FRONTEND=noninteractive
-	apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null ||
-		{ echo "apt-get could not install: ${missing[*]}" >&2; exit 1; }
+	mkdir -p "$(dirname "$pluma_log")"
+	for arch in "${architectures[@]}"; do
+		echo "set-up: adding the $arch architecture for its JVM"
+		dpkg --add-architecture "$arch"
+	done
+	echo "set-up: installing ${missing[*]} (apt's output: ${pluma_log#"$PLUMA_ROOT"/})"
+	if ! pluma_apt update || ! pluma_apt install --no-install-recommends "${missing[@]}"; then
+		tail -20 "$pluma_log" >&2
+		echo "apt-get could not install: ${missing[*]}" >&2
+		exit 1
+	fi
 	for name in "$@"; do
 		entry=$(pluma_requirement "$name")
-		bash -c "${entry%%|*}" >/dev/null 2>&1 ||
-			{ echo "still missing after install: ${entry##*|}" >&2; exit 1; }
+		bash -c "${entry%|*}" >/dev/null 2>&1 ||
+			{
+				echo "still missing after install: ${entry##*|}" >&2
+				exit 1
+			}
 	done
+	echo "set-up: done"
 }
 
 # pluma_configure DIR [CMAKE ARGS...]: configure a build folder with Ninja.
 pluma_configure() {
 	local dir=$1
 	shift
+	mkdir -p "$(dirname "$dir")"
 	cmake -S "$PLUMA_ROOT" -B "$dir" -G Ninja -Wno-dev "$@" >"$dir.configure.log" 2>&1 ||
-		{ cat "$dir.configure.log"; echo "cmake failed for $dir" >&2; return 1; }
+		{
+			cat "$dir.configure.log"
+			echo "cmake failed for $dir" >&2
+			return 1
+		}
+}
+
+# pluma_build DIR: build a configured folder, showing the log only on failure.
+pluma_build() {
+	cmake --build "$1" -j "$(nproc)" >"$1.build.log" 2>&1 ||
+		{
+			tail -50 "$1.build.log"
+			echo "build failed for $1" >&2
+			return 1
+		}
 }

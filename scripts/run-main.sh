@@ -7,9 +7,8 @@ PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 pluma_require cmake ninja g++ jdk
 
 build=$PLUMA_ROOT/build/main
-mkdir -p "$PLUMA_ROOT/build"
 pluma_configure "$build" -DPLUMA_TESTS=OFF
-cmake --build "$build" >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
+pluma_build "$build"
 
 java=$(dirname "$(readlink -f "$(command -v javac)")")/java
 exec "$java" -Djava.library.path="$build" -cp "$build/classes" com.brelk.plumatorine.MainActivity

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# The whole test suite: the host build, the 32-bit ARM build under qemu-arm,
-# AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer over the
-# concurrency tests, a bounded run of every fuzz target, and valgrind memcheck.
-# Exits non-zero if any stage fails.  PLUMA_FUZZ_RUNS sets the runs per fuzz
-# target (default 2000000).
+# The whole test suite: the scripts' and sources' checks; the suite of each
+# of the four processor builds (the x86-64 host, also as a Debug build; 32-bit
+# ARM and 64-bit ARM under qemu-user; 32-bit x86 through its sysroot's
+# loader), each with MainActivity on a JVM of its own processor; an app's
+# build taking the library in for each cross processor; AddressSanitizer with
+# UndefinedBehaviorSanitizer; ThreadSanitizer over the concurrency tests; a
+# bounded run of every fuzz target; and valgrind memcheck.  Exits non-zero if
+# any stage fails.  PLUMA_FUZZ_RUNS sets the runs per fuzz target (default
+# 2000000); PLUMA_STAGES="host arm ..." runs only the stages it names.
 set -uo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
 set -e
-pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt clang-format arm-g++ qemu-arm
+pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt clang-format shellcheck \
+	jq pkg-config qemu arm-g++ aarch64-g++ i686-g++ arm-jvm aarch64-jvm i686-jvm
 set +e
 
 out=$PLUMA_ROOT/build
@@ -19,6 +24,7 @@ passed=0 failed=0 failures=""
 stage() { # stage NAME COMMAND...: runs one stage and tallies it
 	local name=$1
 	shift
+	case " ${PLUMA_STAGES:-$name} " in *" $name "*) ;; *) return 0 ;; esac
 	echo
 	echo "=== $name"
 	if "$@"; then
@@ -31,50 +37,82 @@ stage() { # stage NAME COMMAND...: runs one stage and tallies it
 	fi
 }
 
-build_and_test() { # DIR CTEST-ARGS -- CMAKE-ARGS...
-	local dir=$1 ctest_args=$2
-	shift 3
-	pluma_configure "$dir" "$@" &&
-		cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 ||
-		{ tail -50 "$dir.build.log"; return 1; }
-	(cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300 $ctest_args)
+build_and_test() { # DIR CTEST-ARGS... -- CMAKE-ARGS...
+	local dir=$1 ctest_args=()
+	shift
+	while [ $# -gt 0 ] && [ "$1" != -- ]; do
+		ctest_args+=("$1")
+		shift
+	done
+	shift
+	pluma_configure "$dir" "$@" || return 1
+	pluma_build "$dir" || return 1
+	(cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300 "${ctest_args[@]}")
 }
 
+# The project's own sources, outside the build folders.
+sources() { # PATTERN...
+	local names=() pattern
+	for pattern in "$@"; do names+=(-o -name "$pattern"); done
+	(cd "$PLUMA_ROOT" && find . -path ./build -prune -o -path ./.git -prune \
+		-o -type f \( -false "${names[@]}" \) -print0)
+}
+lint_scripts() {
+	(cd "$PLUMA_ROOT" && { sources '*.sh' && printf '.ci/run\0'; } | xargs -0 shellcheck -x) &&
+		echo "every shell script is clean under shellcheck"
+}
+stage shellcheck lint_scripts
+
 format() {
-	(cd "$PLUMA_ROOT" && find cpu jni tools tests bench fuzz -name '*.c' -o -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror) &&
+	(cd "$PLUMA_ROOT" && sources '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror) &&
 		echo "every C and C++ source is formatted"
 }
 stage clang-format format
 
-clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+stage host build_and_test "$out/host" --
+stage host-debug build_and_test "$out/debug" -- -DCMAKE_BUILD_TYPE=Debug
 
-stage host build_and_test "$out/host" "" --
-arm_suite() {
-	build_and_test "$@" || return 1
-	echo "ARM binaries ($(arm-linux-gnueabihf-readelf -h "$out/arm/tests/query_test" | sed -n "s/ *Machine: *//p")) ran under $(qemu-arm --version | head -1)"
+cross_suite() { # NAME TRIPLET: the build and suite of one cross toolchain
+	local dir=$out/$1 triplet=$2
+	build_and_test "$dir" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/$triplet.cmake" -DPLUMA_JAVA=ON ||
+		return 1
+	echo "$1 binaries: $("$triplet-readelf" -h "$dir/tests/query_test" | sed -n "s/ *Machine: *//p")"
 }
-stage arm-under-qemu arm_suite "$out/arm" "" -- \
-	-DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/arm-linux-gnueabihf.cmake"
-stage asan+ubsan build_and_test "$out/asan" "" -- "${clang_args[@]}" \
-	-DPLUMA_SANITIZE=address,undefined -DPLUMA_JAVA=OFF
-stage tsan build_and_test "$out/tsan" "-L concurrency" -- "${clang_args[@]}" \
-	-DPLUMA_SANITIZE=thread -DPLUMA_JAVA=OFF
+stage arm cross_suite arm arm-linux-gnueabihf
+stage aarch64 cross_suite aarch64 aarch64-linux-gnu
+stage i686 cross_suite i686 i686-linux-gnu
+
+app_build() {
+	bash "$PLUMA_ROOT/tests/check_subproject.sh" "$PLUMA_ROOT" \
+		"$PLUMA_ROOT"/cmake/{arm-linux-gnueabihf,aarch64-linux-gnu,i686-linux-gnu}.cmake
+}
+stage app-subproject app_build
+
+clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLUMA_JAVA=OFF)
+stage asan+ubsan build_and_test "$out/asan" -- "${clang_args[@]}" -DPLUMA_SANITIZE=address,undefined
+stage tsan build_and_test "$out/tsan" -L concurrency -- "${clang_args[@]}" -DPLUMA_SANITIZE=thread
 
 fuzz() {
-	local dir=$out/fuzz runs=${PLUMA_FUZZ_RUNS:-2000000} target status=0
+	local dir=$out/fuzz runs=${PLUMA_FUZZ_RUNS:-2000000} target i status=0
 	pluma_configure "$dir" "${clang_args[@]}" -DPLUMA_SANITIZE=address,undefined \
-		-DPLUMA_FUZZ=ON -DPLUMA_TESTS=OFF -DPLUMA_JAVA=OFF &&
-		cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 ||
-		{ tail -50 "$dir.build.log"; return 1; }
-	for target in fuzz_lookup_field fuzz_word_list fuzz_cpu_list fuzz_arm_rules; do
-		local work=$dir/corpus-$target log=$dir/$target.log
-		rm -rf "$work" && mkdir -p "$work"
-		if "$dir/fuzz/$target" -runs="$runs" -max_len=4200 -artifact_prefix="$dir/$target-" \
-			"$work" "$PLUMA_ROOT/fuzz/corpus/$target" "$PLUMA_ROOT/tests/fixtures" >"$log" 2>&1; then
-			echo "$target: $(grep -E '^Done [0-9]+ runs' "$log")"
+		-DPLUMA_FUZZ=ON -DPLUMA_TESTS=OFF || return 1
+	pluma_build "$dir" || return 1
+	# The targets run side by side, each on its own corpus copy.
+	local targets=(fuzz_lookup_field fuzz_word_list fuzz_cpu_list fuzz_arm_rules) pids=()
+	for target in "${targets[@]}"; do
+		rm -rf "$dir/corpus-$target" && mkdir -p "$dir/corpus-$target"
+		"$dir/fuzz/$target" -runs="$runs" -max_len=4200 -artifact_prefix="$dir/$target-" \
+			"$dir/corpus-$target" "$PLUMA_ROOT/fuzz/corpus/$target" "$PLUMA_ROOT/tests/fixtures" \
+			>"$dir/$target.log" 2>&1 &
+		pids+=($!)
+	done
+	for i in "${!targets[@]}"; do
+		target=${targets[$i]}
+		if wait "${pids[$i]}"; then
+			echo "$target: $(grep -E '^Done [0-9]+ runs' "$dir/$target.log")"
 		else
 			echo "$target: FINDING"
-			tail -40 "$log"
+			tail -40 "$dir/$target.log"
 			status=1
 		fi
 	done
@@ -82,45 +120,48 @@ fuzz() {
 }
 stage fuzz fuzz
 
+memcheck_one() { # PROGRAM ARGS...: one program under memcheck, all clean
+	local log=$out/memcheck.log fd open_fds
+	(
+		# Only the standard three descriptors go in, so any other one
+		# open at exit was left by the program.
+		open_fds=(/proc/self/fd/*)
+		for fd in "${open_fds[@]##*/}"; do
+			[ "$fd" -le 2 ] || eval "exec $fd>&-" 2>/dev/null
+		done
+		exec valgrind --tool=memcheck --leak-check=full --track-fds=yes \
+			--errors-for-leak-kinds=definite,indirect --error-exitcode=99 "$@"
+	) >"$log" 2>&1
+	local rc=$? errors definite indirect fds
+	errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log")
+	definite=$(sed -n 's/.*definitely lost: \([0-9,]*\) bytes.*/\1/p' "$log")
+	indirect=$(sed -n 's/.*indirectly lost: \([0-9,]*\) bytes.*/\1/p' "$log")
+	fds=$(sed -n 's/.*FILE DESCRIPTORS: \([0-9]*\) open.*/\1/p' "$log" | tail -1)
+	echo "memcheck $(basename "$1"): ${errors:-?} errors, ${definite:-0} bytes definitely lost," \
+		"${indirect:-0} bytes indirectly lost, ${fds:-?} descriptors open at exit (3 standard)"
+	if [ $rc -ne 0 ] || [ "${errors:-1}" != 0 ] || [ "${definite:-0}" != 0 ] ||
+		[ "${indirect:-0}" != 0 ] || [ "${fds:-0}" != 3 ]; then
+		tail -40 "$log"
+		return 1
+	fi
+}
 memcheck() {
-	local host=$out/host status=0 log=$out/memcheck.log
-	local programs=(
-		"$host/cpu-report /proc/cpuinfo /sys/devices/system/cpu/present /sys/devices/system/cpu/possible"
-		"$host/cpu-report $PLUMA_ROOT/tests/fixtures/armv6-model-name.cpuinfo $PLUMA_ROOT/tests/fixtures/cpus-0-3.list $PLUMA_ROOT/tests/fixtures/cpus-0-3.list"
-		"$host/tests/syscall_probe"
-		"$host/tests/text_scan_test"
-		"$host/tests/cpu_list_test"
-		"$host/tests/arm_rules_test"
-	)
-	for program in "${programs[@]}"; do
-		# Only the standard three descriptors go in, so any other one open at
-		# exit was left by the program.
-		(
-			for fd in $(ls /proc/self/fd); do
-				[ "$fd" -gt 2 ] && eval "exec $fd>&-"
-			done 2>/dev/null
-			exec valgrind --tool=memcheck --leak-check=full --track-fds=yes \
-				--errors-for-leak-kinds=definite,indirect --error-exitcode=99 \
-				$program
-		) >"$log" 2>&1
-		local rc=$?
-		local errors definite indirect fds
-		errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log")
-		definite=$(sed -n 's/.*definitely lost: \([0-9,]*\) bytes.*/\1/p' "$log")
-		indirect=$(sed -n 's/.*indirectly lost: \([0-9,]*\) bytes.*/\1/p' "$log")
-		fds=$(sed -n 's/.*FILE DESCRIPTORS: \([0-9]*\) open.*/\1/p' "$log" | tail -1)
-		echo "memcheck $(basename "${program%% *}"): ${errors:-?} errors, ${definite:-0} bytes definitely lost," \
-			"${indirect:-0} bytes indirectly lost, ${fds:-?} descriptors open at exit (3 standard)"
-		if [ $rc -ne 0 ] || [ "${errors:-1}" != 0 ] || [ "${definite:-0}" != 0 ] ||
-			[ "${indirect:-0}" != 0 ] || [ "${fds:-0}" != 3 ]; then
-			status=1
-			tail -40 "$log"
-		fi
-	done
+	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0
+	memcheck_one "$host/cpu-report" /proc/cpuinfo /sys/devices/system/cpu/present \
+		/sys/devices/system/cpu/possible || status=1
+	memcheck_one "$host/cpu-report" --json "$fixtures/armv6-model-name.cpuinfo" \
+		"$fixtures/cpus-0-3.list" "$fixtures/cpus-0-3.list" || status=1
+	memcheck_one "$host/tests/syscall_probe" || status=1
+	memcheck_one "$host/tests/text_scan_test" || status=1
+	memcheck_one "$host/tests/cpu_list_test" || status=1
+	memcheck_one "$host/tests/arm_rules_test" || status=1
 	return $status
 }
 stage memcheck memcheck
 
 echo
 echo "stages: $passed passed, $failed failed"
-[ $failed -eq 0 ] || { echo "failed:$failures"; exit 1; }
+[ $failed -eq 0 ] || {
+	echo "failed:$failures"
+	exit 1
+}

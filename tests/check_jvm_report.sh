@@ -15,6 +15,7 @@ failures=0
 namespace() {
 	local as_root=()
 	[ "$(id -u)" = 0 ] || as_root=(--map-root-user)
+	# shellcheck disable=SC2016 # the inner script expands its own arguments
 	unshare --mount --propagation private "${as_root[@]}" -- bash -c '
 		set -e
 		mount --bind "$1" /proc/cpuinfo
