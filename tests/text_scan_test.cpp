@@ -314,6 +314,8 @@ TEST_F(ReadFileChunk, RetriesAReadInterruptedByASignal)
 	sigemptyset(&action.sa_mask);
 	ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
+	// A reader that gave up must fail the test, not kill it with SIGPIPE.
+	signal(SIGPIPE, SIG_IGN);
 	DelayedWriter writer;
 	writer.fifo = dir_.path("fifo");
 	writer.reader = pthread_self();
