@@ -3,26 +3,25 @@
 # run by a real JVM of the build's processor against the built library,
 # prints byte for byte the report that each captured /proc/cpuinfo calls for.
 # Each run sees its capture in place of /proc/cpuinfo, and sysfs lists of its
-# own, in a mount namespace of its own (unshare: as root, or in a user
-# namespace otherwise).
+# own, in a mount namespace of its own.
 set -u
+# shellcheck source=tests/namespace.sh
+. "$(dirname "$0")/namespace.sh"
 processor=$1 fixtures=$2 classes=$3 libdir=$4
 shift 4
 failures=0
 
-# namespace CAPTURE COMMAND...: runs COMMAND with CAPTURE as /proc/cpuinfo and
+# with_capture CAPTURE COMMAND...: runs COMMAND with CAPTURE as /proc/cpuinfo and
 # 0-3 as the present, possible and online CPU lists.
-namespace() {
-	local as_root=()
-	[ "$(id -u)" = 0 ] || as_root=(--map-root-user)
+with_capture() {
 	# shellcheck disable=SC2016 # the inner script expands its own arguments
-	unshare --mount --propagation private "${as_root[@]}" -- bash -c '
+	in_namespace bash -c '
 		set -e
 		mount --bind "$1" /proc/cpuinfo
 		mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu
 		for list in present possible online; do echo 0-3 >/sys/devices/system/cpu/$list; done
 		shift
-		exec "$@"' namespace "$@"
+		exec "$@"' with_capture "$@"
 }
 
 head_for() { # MACRO FAMILY: the report up to its feature lines
@@ -72,7 +71,7 @@ dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
 for entry in "${cases[@]}"; do
 	capture=${entry%%|*} expected=${entry#*|}
 	printf '%s\n' "$expected" >"$dir/expected"
-	if ! namespace "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$classes" \
+	if ! with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$classes" \
 		com.brelk.plumatorine.MainActivity >"$dir/actual" 2>"$dir/stderr"; then
 		echo "FAIL: $capture: the JVM failed"
 		cat "$dir/stderr"

@@ -6,6 +6,8 @@
 # The library builds with the app's build type and warnings, builds nothing
 # but itself, and the app runs under the toolchain's emulator.
 set -u
+# shellcheck source=tests/namespace.sh
+. "$(dirname "$0")/namespace.sh"
 root=$1
 shift
 failures=0
@@ -19,12 +21,10 @@ work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/sysroot/include"
 cp "$jdk/include/jni.h" "$jdk/include/linux/jni_md.h" "$work/sysroot/include/"
 
-as_root=()
-[ "$(id -u)" = 0 ] || as_root=(--map-root-user)
 for toolchain in "$@"; do
 	name=$(basename "$toolchain" .cmake) build=$work/$name
 	# shellcheck disable=SC2016 # the inner script expands its own arguments
-	unshare --mount --propagation private "${as_root[@]}" -- bash -c '
+	in_namespace bash -c '
 		set -e
 		for hidden in /usr/lib/jvm /usr/src/googletest /usr/include/gtest; do
 			[ ! -d "$hidden" ] || mount -t tmpfs nothing "$hidden"

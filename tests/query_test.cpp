@@ -7,29 +7,13 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "answers.h"
 #include "expected_report.h"
 #include "fake_jni.h"
 #include "processor_build.h"
 
 namespace
 {
-
-struct Answers {
-	CpuFamilyId family;
-	CpuFeatureMask features;
-	int count;
-	bool operator==(const Answers &o) const
-	{
-		return family == o.family && features == o.features &&
-		       count == o.count;
-	}
-};
-
-Answers ask()
-{
-	return {android_getCpuFamily(), android_getCpuFeatures(),
-		android_getCpuCount()};
-}
 
 extern "C" void *askManyTimes(void *arg)
 {

@@ -10,7 +10,6 @@
 // The handler must get the build's defaults at once, the interrupted query
 // must complete, and the other thread must get the finished answers.  A hang
 // is ended by a watchdog and fails the test.
-#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
@@ -20,33 +19,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "answers.h"
 #include "detect.h"
 #include "processor_build.h"
+#include "wait_channel.h"
 
 namespace
 {
-
-struct Answers {
-	CpuFamilyId family;
-	CpuFeatureMask features;
-	int count;
-	bool operator==(const Answers &o) const
-	{
-		return family == o.family && features == o.features &&
-		       count == o.count;
-	}
-};
-
-Answers ask()
-{
-	return {android_getCpuFamily(), android_getCpuFeatures(),
-		android_getCpuCount()};
-}
 
 const plumatorine::CpuAnswers kDefaults =
     plumatorine::defaultAnswers(plumatorine::kThisBuild);
@@ -80,8 +63,7 @@ bool gWaiterBlocked;
 
 extern "C" void *waitForAnswers(void *)
 {
-	__atomic_store_n(&gWaiter.tid, static_cast<pid_t>(syscall(SYS_gettid)),
-			 __ATOMIC_RELEASE);
+	__atomic_store_n(&gWaiter.tid, currentThreadId(), __ATOMIC_RELEASE);
 	gWaiter.seen = ask();
 	return nullptr;
 }
@@ -89,11 +71,7 @@ extern "C" void *waitForAnswers(void *)
 // Whether thread @tid sleeps on a futex, as the kernel's wait channel tells.
 bool sleepsOnFutex(pid_t tid)
 {
-	std::ifstream wchan("/proc/self/task/" + std::to_string(tid) +
-			    "/wchan");
-	std::string where;
-	std::getline(wchan, where);
-	return where.find("futex") != std::string::npos;
+	return waitChannel(tid).find("futex") != std::string::npos;
 }
 
 // The first read() of the first query: let a second thread ask and block,

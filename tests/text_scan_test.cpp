@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "detect.h"
 #include "temp_dir.h"
 #include "text_scan.h"
+#include "wait_channel.h"
 
 namespace
 {
@@ -227,10 +227,7 @@ extern "C" void onSignal(int)
 // kernel's wait channel tells.
 bool blockedInPipeRead(pid_t tid)
 {
-	std::ifstream wchan("/proc/self/task/" + std::to_string(tid) +
-			    "/wchan");
-	std::string where;
-	std::getline(wchan, where);
+	const std::string where = waitChannel(tid);
 	const std::string suffix = "pipe_read";
 	return where.size() >= suffix.size() &&
 	       where.compare(where.size() - suffix.size(), suffix.size(),
@@ -319,7 +316,7 @@ TEST_F(ReadFileChunk, RetriesAReadInterruptedByASignal)
 	DelayedWriter writer;
 	writer.fifo = dir_.path("fifo");
 	writer.reader = pthread_self();
-	writer.readerTid = static_cast<pid_t>(syscall(SYS_gettid));
+	writer.readerTid = currentThreadId();
 	ASSERT_EQ(mkfifo(writer.fifo.c_str(), 0600), 0);
 	pthread_t thread;
 	ASSERT_EQ(pthread_create(&thread, nullptr, writeLate, &writer), 0);
