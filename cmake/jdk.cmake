@@ -3,7 +3,8 @@
 # PLUMA_JNI_INCLUDE_DIRS, PLUMA_JAVAC and PLUMA_JAVA_EXE.
 find_program(PLUMA_JAVAC javac)
 if(NOT PLUMA_JAVAC)
-  message(FATAL_ERROR "javac not found: install a JDK (Debian: openjdk-17-jdk-headless)")
+  message(FATAL_ERROR "javac not found: install a JDK (Debian: openjdk-17-jdk-headless); "
+    "it gives the JNI header where the compiler has no <jni.h> of its own, and builds MainActivity")
 endif()
 file(REAL_PATH ${PLUMA_JAVAC} pluma_javac_real)
 get_filename_component(pluma_jdk_bin ${pluma_javac_real} DIRECTORY)
