@@ -34,18 +34,18 @@ constexpr const char *kFamilyNames[] = {
 };
 
 constexpr FeatureName kArmFeatures[] = {
-    {ANDROID_CPU_ARM_FEATURE_ARMv7, "ANDROID_CPU_ARM_FEATURE_ARMv7"},
-    {ANDROID_CPU_ARM_FEATURE_VFPv3, "ANDROID_CPU_ARM_FEATURE_VFPv3"},
-    {ANDROID_CPU_ARM_FEATURE_NEON, "ANDROID_CPU_ARM_FEATURE_NEON"},
+    {ANDROID_CPU_ARM_FEATURE_ARMv7, "\nANDROID_CPU_ARM_FEATURE_ARMv7"},
+    {ANDROID_CPU_ARM_FEATURE_VFPv3, "\nANDROID_CPU_ARM_FEATURE_VFPv3"},
+    {ANDROID_CPU_ARM_FEATURE_NEON, "\nANDROID_CPU_ARM_FEATURE_NEON"},
     {ANDROID_CPU_ARM_FEATURE_LDREX_STREX,
-     "ANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
+     "\nANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
 };
 
 /* Not bit order: the report has always listed MOVBE before POPCNT. */
 constexpr FeatureName kX86Features[] = {
-    {ANDROID_CPU_X86_FEATURE_SSSE3, "ANDROID_CPU_X86_FEATURE_SSSE3"},
-    {ANDROID_CPU_X86_FEATURE_MOVBE, "ANDROID_CPU_X86_FEATURE_MOVBE"},
-    {ANDROID_CPU_X86_FEATURE_POPCNT, "ANDROID_CPU_X86_FEATURE_POPCNT"},
+    {ANDROID_CPU_X86_FEATURE_SSSE3, "\nANDROID_CPU_X86_FEATURE_SSSE3"},
+    {ANDROID_CPU_X86_FEATURE_MOVBE, "\nANDROID_CPU_X86_FEATURE_MOVBE"},
+    {ANDROID_CPU_X86_FEATURE_POPCNT, "\nANDROID_CPU_X86_FEATURE_POPCNT"},
 };
 
 template <size_t N> constexpr FeatureNames namesOf(const FeatureName (&t)[N])
@@ -89,10 +89,8 @@ void buildFeatureReport(char *report, const char *macroLabel,
 		append(name);
 	append("\n\nandroid_getCpuFeatures(): ");
 	for (const FeatureName &f : featureNames(family)) {
-		if (features & f.bit) {
-			append("\n");
-			append(f.name);
-		}
+		if (features & f.bit)
+			append(f.line);
 	}
 }
 

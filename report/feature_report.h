@@ -27,10 +27,14 @@ size_t appendBounded(char *dst, const char *src, size_t size);
 /* The name of a family code, or nullptr for a code outside 0..3. */
 const char *familyName(CpuFamilyId family);
 
-/* A feature bit and its name. */
+/* A feature bit and its report line: a newline, then the feature's name. */
 struct FeatureName {
 	CpuFeatureMask bit;
-	const char *name;
+	const char *line;
+	const char *name() const
+	{
+		return line + 1;
+	}
 };
 
 /* The features a family names, in the order the report lists them. */
