@@ -72,4 +72,11 @@ echo "$out" | grep -qx 'android_getCpuCount:    1' || fail "defaults expected: $
 err=$("$@" "$armv6" "$fixtures" "$lists" 2>&1 >/dev/null)
 [ $? -eq 1 ] || fail "an unreadable list must exit 1"
 echo "$err" | grep -q "cannot read $fixtures: Is a directory" || fail "a read error is not named: $err"
-echo "cpu-report: files, pipes and standard input alike; JSON; usage; unreadable files named"
+for args in "$armv6 $lists $lists" "--json $armv6" "--help"; do
+	# shellcheck disable=SC2086 # each case is a list of words
+	err=$("$@" $args 2>&1 >/dev/full)
+	[ $? -eq 1 ] || fail "'$args' into a full device must exit 1"
+	echo "$err" | grep -q 'cannot write the answers: No space left on device' ||
+		fail "a failed write is not named: $err"
+done
+echo "cpu-report: files, pipes and standard input alike; JSON; usage; unreadable files and failed writes named"

@@ -13,7 +13,8 @@
  * Prints the family, the feature mask, the core count and the report text,
  * or with --json the same as one JSON object.  Exits 0; 2 for bad arguments;
  * 1 when a named file cannot be read, after naming it and the reason on
- * stderr and printing the answers the library gives in that case.
+ * stderr and printing the answers the library gives in that case; 1 also when
+ * standard output cannot be written, after saying so on stderr.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -113,6 +114,16 @@ void printJson(const CpuAnswers &answers, const char *report)
 	puts("}");
 }
 
+/* Flushes standard output; false, after saying why on stderr, if it failed. */
+bool outputWritten()
+{
+	if (fflush(stdout) == 0 && !ferror(stdout))
+		return true;
+	fprintf(stderr, "cpu-report: cannot write the answers: %s\n",
+		strerror(errno));
+	return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,7 +132,7 @@ int main(int argc, char **argv)
 	int first = 1;
 	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
 		fputs(kUsage, stdout);
-		return 0;
+		return outputWritten() ? 0 : 1;
 	}
 	if (argc > 1 && strcmp(argv[1], "--json") == 0) {
 		json = true;
@@ -166,5 +177,6 @@ int main(int argc, char **argv)
 		       "getCPUFeatures():\n%s\n",
 		       answers.family, familyName(answers.family),
 		       answers.features, answers.count, report);
-	return allRead ? 0 : 1;
+	const bool written = outputWritten();
+	return allRead && written ? 0 : 1;
 }
