@@ -10,6 +10,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "answers.h"
 #include "detect.h"
 #include "processor_build.h"
 
@@ -108,9 +109,7 @@ int main()
 	const CpuAnswers whole = detectCpu(kThisBuild, kKernelCpuSources);
 	gFailAll = true;
 	gArmed = true;
-	const CpuAnswers first = {android_getCpuFamily(),
-				  android_getCpuFeatures(),
-				  android_getCpuCount()};
+	const CpuAnswers first = ask();
 	gArmed = false;
 	if (!subsetOf(first, whole)) {
 		fprintf(stderr,

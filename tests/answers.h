@@ -1,19 +1,22 @@
-// What the real shared library's three queries answer, asked together.
+// What the real shared library's three queries answer, asked together, as
+// the detection record holds them.
 #ifndef PLUMATORINE_TESTS_ANSWERS_H
 #define PLUMATORINE_TESTS_ANSWERS_H
 
 #include <plumatorinetest/plumatorinetest.h>
 
-struct Answers {
-	CpuFamilyId family;
-	CpuFeatureMask features;
-	int count;
-	bool operator==(const Answers &o) const
-	{
-		return family == o.family && features == o.features &&
-		       count == o.count;
-	}
-};
+#include "detect.h"
+
+namespace plumatorine
+{
+inline bool operator==(const CpuAnswers &a, const CpuAnswers &b)
+{
+	return a.family == b.family && a.features == b.features &&
+	       a.count == b.count;
+}
+} // namespace plumatorine
+
+using Answers = plumatorine::CpuAnswers;
 
 // Asks the family, then the features, then the count.
 inline Answers ask()

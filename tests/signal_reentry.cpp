@@ -31,10 +31,8 @@
 namespace
 {
 
-const plumatorine::CpuAnswers kDefaults =
+const Answers kDefaultAnswers =
     plumatorine::defaultAnswers(plumatorine::kThisBuild);
-const Answers kDefaultAnswers = {kDefaults.family, kDefaults.features,
-				 kDefaults.count};
 
 volatile sig_atomic_t gArmed, gRaised, gHandled, gGotDefaults, gGotOther;
 Answers gInHandler, gOtherInHandler;
