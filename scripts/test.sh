@@ -72,19 +72,22 @@ stage clang-format format
 stage host build_and_test "$out/host" --
 stage host-debug build_and_test "$out/debug" -- -DCMAKE_BUILD_TYPE=Debug
 
+# The cross processors: each stage's name and its toolchain's triplet.
+cross_builds=(arm:arm-linux-gnueabihf aarch64:aarch64-linux-gnu i686:i686-linux-gnu)
 cross_suite() { # NAME TRIPLET: the build and suite of one cross toolchain
 	local dir=$out/$1 triplet=$2
 	build_and_test "$dir" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/$triplet.cmake" -DPLUMA_JAVA=ON ||
 		return 1
 	echo "$1 binaries: $("$triplet-readelf" -h "$dir/tests/query_test" | sed -n "s/ *Machine: *//p")"
 }
-stage arm cross_suite arm arm-linux-gnueabihf
-stage aarch64 cross_suite aarch64 aarch64-linux-gnu
-stage i686 cross_suite i686 i686-linux-gnu
+for build in "${cross_builds[@]}"; do
+	stage "${build%%:*}" cross_suite "${build%%:*}" "${build#*:}"
+done
 
 app_build() {
-	bash "$PLUMA_ROOT/tests/check_subproject.sh" "$PLUMA_ROOT" \
-		"$PLUMA_ROOT"/cmake/{arm-linux-gnueabihf,aarch64-linux-gnu,i686-linux-gnu}.cmake
+	local toolchains=() build
+	for build in "${cross_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/${build#*:}.cmake"); done
+	bash "$PLUMA_ROOT/tests/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
 stage app-subproject app_build
 
