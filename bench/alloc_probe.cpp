@@ -5,9 +5,9 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "arm_features.h"
+#include "cpu/arm_features.h"
 #include "cpuinfo_texts.h"
-#include "fake_jni.h"
+#include "tests/support/fake_jni.h"
 
 extern "C" void *__libc_malloc(size_t);
 extern "C" void *__libc_calloc(size_t, size_t);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "detect.h"
+#include "cpu/detect.h"
 
 enum CpuinfoShape { kSingleBlock, kModelNameBlocks, kArm64Compat };
 

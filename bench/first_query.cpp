@@ -9,8 +9,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "cpu_list.h"
-#include "detect.h"
+#include "cpu/cpu_list.h"
+#include "cpu/detect.h"
 
 static long long nowNs()
 {

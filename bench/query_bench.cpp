@@ -6,9 +6,9 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "arm_features.h"
+#include "cpu/arm_features.h"
 #include "cpuinfo_texts.h"
-#include "feature_report.h"
+#include "report/feature_report.h"
 
 namespace
 {

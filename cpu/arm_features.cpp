@@ -2,9 +2,9 @@
  * The ARM feature rules: which bits a kernel's description of an ARM
  * processor supports.
  */
-#include "arm_features.h"
+#include "cpu/arm_features.h"
 
-#include "text_scan.h"
+#include "cpu/text_scan.h"
 
 namespace plumatorine
 {

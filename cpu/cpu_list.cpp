@@ -1,20 +1,22 @@
 /*
  * Parsing of the kernel's CPU lists and the usable-core count.
  */
-#include "cpu_list.h"
+#include "cpu/cpu_list.h"
 
 #include <string.h>
 
-#include "text_scan.h"
+#include "cpu/text_scan.h"
 
 namespace plumatorine
+{
+namespace
 {
 
 /*
  * Reads a run of decimal digits at *cursor, stopping at @end or at the first
  * non-digit, into *value (wrapping modulo 2^32).  Returns false for an empty run.
  */
-static bool readDecimal(const char **cursor, const char *end, uint32_t *value)
+bool readDecimal(const char **cursor, const char *end, uint32_t *value)
 {
 	const char *p = *cursor;
 	uint32_t v = 0;
@@ -30,7 +32,7 @@ static bool readDecimal(const char **cursor, const char *end, uint32_t *value)
 }
 
 /* The 32-bit pattern of @v read as a two's-complement number. */
-static int32_t asSigned(uint32_t v)
+int32_t asSigned(uint32_t v)
 {
 	return v <= static_cast<uint32_t>(INT32_MAX)
 		   ? static_cast<int32_t>(v)
@@ -38,7 +40,7 @@ static int32_t asSigned(uint32_t v)
 }
 
 /* Bits of the CPUs first..last that a CpuMask can hold. */
-static CpuMask rangeBits(int32_t first, int32_t last)
+CpuMask rangeBits(int32_t first, int32_t last)
 {
 	if (first < 0)
 		first = 0;
@@ -49,6 +51,8 @@ static CpuMask rangeBits(int32_t first, int32_t last)
 	const CpuMask upTo = last == 31 ? UINT32_MAX : (1u << (last + 1)) - 1u;
 	return upTo & ~((1u << first) - 1u);
 }
+
+} // namespace
 
 void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
 {

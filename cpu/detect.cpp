@@ -1,7 +1,7 @@
 /*
  * The detection procedure.
  */
-#include "detect.h"
+#include "cpu/detect.h"
 
 namespace plumatorine
 {

@@ -9,9 +9,9 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "cpu_list.h"
-#include "processor_build.h"
-#include "text_scan.h"
+#include "cpu/cpu_list.h"
+#include "cpu/processor_build.h"
+#include "cpu/text_scan.h"
 
 namespace plumatorine
 {

@@ -1,29 +1,54 @@
 /*
  * Bounded reading and scanning of kernel text files.
  */
-#include "text_scan.h"
+#include "cpu/text_scan.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <string.h>
 
 namespace plumatorine
 {
 
+namespace
+{
+
+bool isWordBlank(char c)
+{
+	return c == ' ' || c == '\t';
+}
+
+/* Closes the file of a read that ends its thread. */
+void closeOnThreadEnd(void *file)
+{
+	static_cast<FileDescriptor *>(file)->close();
+}
+
+int readRetryingEintr(int fd, char *buffer, size_t capacity)
+{
+	ssize_t got;
+	do {
+		got = read(fd, buffer, capacity);
+	} while (got < 0 && errno == EINTR);
+	return got < 0 ? -1 : static_cast<int>(got);
+}
+
+} // namespace
+
 int readFileChunk(const char *path, char *buffer, size_t capacity)
 {
-	const FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC));
+	FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC));
 	if (!file.isOpen())
 		return -1;
 
-	if (capacity > INT_MAX)
-		capacity = INT_MAX;
-	ssize_t got;
-	do {
-		got = read(file.get(), buffer, capacity);
-	} while (got < 0 && errno == EINTR);
-	return got < 0 ? -1 : static_cast<int>(got);
+	int got;
+	pthread_cleanup_push(closeOnThreadEnd, &file);
+	got = readRetryingEintr(file.get(), buffer,
+				capacity > INT_MAX ? INT_MAX : capacity);
+	pthread_cleanup_pop(0);
+	return got;
 }
 
 bool findInfoField(Text text, const char *name, Text *value)
@@ -60,24 +85,6 @@ bool findInfoField(Text text, const char *name, Text *value)
 	return true;
 }
 
-char *lookupInfoField(const char *text, size_t length, const char *name)
-{
-	Text value;
-	if (!findInfoField({text, length}, name, &value))
-		return nullptr;
-	char *copy = static_cast<char *>(malloc(value.length + 1));
-	if (copy == nullptr)
-		return nullptr;
-	memcpy(copy, value.data, value.length);
-	copy[value.length] = '\0';
-	return copy;
-}
-
-static bool isWordBlank(char c)
-{
-	return c == ' ' || c == '\t';
-}
-
 bool textHasWord(Text list, const char *word)
 {
 	if (list.length == 0)
@@ -99,11 +106,6 @@ bool textHasWord(Text list, const char *word)
 		    memcmp(start, word, wordLength) == 0)
 			return true;
 	}
-}
-
-int wordListContains(const char *list, const char *word)
-{
-	return list != nullptr && textHasWord({list, strlen(list)}, word);
 }
 
 } // namespace plumatorine

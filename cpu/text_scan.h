@@ -8,7 +8,6 @@
 #define PLUMATORINE_CPU_TEXT_SCAN_H
 
 #include <stddef.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace plumatorine
@@ -27,11 +26,18 @@ public:
 	explicit FileDescriptor(int fd) : fd_(fd) {}
 	~FileDescriptor()
 	{
-		if (fd_ >= 0)
-			close(fd_);
+		close();
 	}
 	FileDescriptor(const FileDescriptor &) = delete;
 	FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+	/* Closes the descriptor now; the owner then holds none. */
+	void close()
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+		fd_ = -1;
+	}
 
 	int get() const
 	{
@@ -46,36 +52,17 @@ private:
 	int fd_;
 };
 
-/* Owns a malloc'ed string, such as lookupInfoField() returns, and frees it. */
-class HeapString
-{
-public:
-	explicit HeapString(char *text) : text_(text) {}
-	~HeapString()
-	{
-		free(text_);
-	}
-	HeapString(const HeapString &) = delete;
-	HeapString &operator=(const HeapString &) = delete;
-
-	const char *get() const
-	{
-		return text_;
-	}
-
-private:
-	char *text_;
-};
-
 /*
  * readFileChunk - read the start of a file with one read
  * @path:     NUL-terminated file name
  * @buffer:   at least @capacity bytes
  * @capacity: most bytes to read (clamped to INT_MAX)
  *
- * Opens with O_CLOEXEC, so that a thread forking meanwhile does not pass the
- * descriptor on.  Makes exactly one successful read(2), repeated only while it
- * fails with EINTR.  The descriptor is closed on every path.  Nothing is added
+ * Opens with O_CLOEXEC, so that a program that another thread executes
+ * meanwhile does not inherit the descriptor.  Makes exactly one successful
+ * read(2), repeated only while it fails with EINTR.  The descriptor is closed
+ * on every path, also when the thread ends inside the read (cancelled, or by
+ * pthread_exit from a signal handler).  Nothing is added
  * to the data (no NUL) and bytes past the result are left as they were.
  *
  * Returns the number of bytes read (0 to @capacity), or -1 when the file
@@ -101,14 +88,6 @@ int readFileChunk(const char *path, char *buffer, size_t capacity);
 bool findInfoField(Text text, const char *name, Text *value);
 
 /*
- * lookupInfoField - findInfoField(), as a NUL-terminated heap copy
- *
- * Returns a malloc'ed copy of the value, which the caller frees (HeapString
- * does), or NULL when the field is absent or malformed or memory ran out.
- */
-char *lookupInfoField(const char *text, size_t length, const char *name);
-
-/*
  * textHasWord - whether a blank-separated list holds a word
  * @list: the list; it ends at its length or at its first NUL byte
  * @word: NUL-terminated, non-empty word
@@ -117,14 +96,6 @@ char *lookupInfoField(const char *text, size_t length, const char *name);
  * case-sensitive.
  */
 bool textHasWord(Text list, const char *word);
-
-/*
- * wordListContains - textHasWord() over a NUL-terminated list
- * @list: NUL-terminated list, or NULL (holds nothing)
- *
- * Returns 1 if the list holds @word, else 0.
- */
-int wordListContains(const char *list, const char *word);
 
 } // namespace plumatorine
 

@@ -8,11 +8,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "arm_features.h"
-#include "cpu_list.h"
-#include "detect.h"
-#include "processor_build.h"
-#include "text_scan.h"
+#include "cpu/arm_features.h"
+#include "cpu/cpu_list.h"
+#include "cpu/detect.h"
+#include "cpu/processor_build.h"
+#include "cpu/text_scan.h"
+#include "tests/support/field_model.h"
 
 using namespace plumatorine;
 

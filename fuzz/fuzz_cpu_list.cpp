@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "cpu_list.h"
+#include "cpu/cpu_list.h"
 
 using plumatorine::CpuMask;
 using plumatorine::parseCpuRangeList;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "text_scan.h"
+#include "cpu/text_scan.h"
+#include "tests/support/field_model.h"
 
 using namespace plumatorine;
 

@@ -1,14 +1,20 @@
 /*
  * The library's Java face: the native method of
- * com.brelk.plumatorine.MainActivity.
+ * com.brelk.plumatorine.MainActivity, and the build-target label its report
+ * names.
  */
 #include <jni.h>
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "export.h"
-#include "feature_report.h"
-#include "processor_build.h"
+#include "cpu/export.h"
+#include "cpu/processor_build.h"
+#include "report/feature_report.h"
+
+PLUMA_EXPORT const char *getTarget()
+{
+	return plumatorine::kTargetLabel;
+}
 
 /*
  * String getCPUFeatures(): the report for this process's processor.  Returns
@@ -17,6 +23,9 @@
  * own definitions (the library is linked -Bsymbolic-functions), whatever
  * other library in the process exports the same names.
  */
+extern "C" PLUMA_EXPORT jstring
+Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *env, jobject);
+
 extern "C" PLUMA_EXPORT jstring
 Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *env, jobject)
 {

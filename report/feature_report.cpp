@@ -1,7 +1,7 @@
 /*
  * The feature report text.
  */
-#include "feature_report.h"
+#include "report/feature_report.h"
 
 #include <string.h>
 
@@ -72,12 +72,12 @@ FeatureNames featureNames(CpuFamilyId family)
 	}
 }
 
-void buildFeatureReport(char *report, const char *macroLabel,
+void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 			const char *target, CpuFamilyId family,
 			CpuFeatureMask features)
 {
-	const auto append = [report](const char *piece) {
-		appendBounded(report, piece, kReportCapacity);
+	const auto append = [&report](const char *piece) {
+		appendBounded(report, piece, sizeof report);
 	};
 	report[0] = '\0';
 	append("Compiler Macro: \n");

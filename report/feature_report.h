@@ -15,6 +15,9 @@ namespace plumatorine
 /* Size of a report buffer, terminating NUL included. */
 inline constexpr size_t kReportCapacity = 300;
 
+/* The build-target label that getTarget() returns, the same in every build. */
+inline constexpr char kTargetLabel[] = "Default";
+
 /*
  * appendBounded - strlcat: append @src to the string in @dst of @size bytes
  *
@@ -56,7 +59,7 @@ FeatureNames featureNames(CpuFamilyId family);
 
 /*
  * buildFeatureReport - write the report text into @report
- * @report:     kReportCapacity bytes; always NUL-terminated on return
+ * @report:     the buffer; always NUL-terminated on return
  * @macroLabel: the processor macro label, e.g. "__arm__"
  * @target:     the build-target label, e.g. "Default"
  * @family:     a family code; codes outside 0..3 get no name and no features
@@ -65,7 +68,7 @@ FeatureNames featureNames(CpuFamilyId family);
  * Text past kReportCapacity - 1 characters is cut off.  Allocates nothing
  * and makes no system call.
  */
-void buildFeatureReport(char *report, const char *macroLabel,
+void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 			const char *target, CpuFamilyId family,
 			CpuFeatureMask features);
 

@@ -87,7 +87,7 @@ done
 app_build() {
 	local toolchains=() build
 	for build in "${cross_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/${build#*:}.cmake"); done
-	bash "$PLUMA_ROOT/tests/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
+	bash "$PLUMA_ROOT/tests/scripts/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
 stage app-subproject app_build
 

@@ -23,11 +23,11 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "cpu_list.h"
-#include "detect.h"
-#include "feature_report.h"
-#include "processor_build.h"
-#include "text_scan.h"
+#include "cpu/cpu_list.h"
+#include "cpu/detect.h"
+#include "report/feature_report.h"
+#include "cpu/processor_build.h"
+#include "cpu/text_scan.h"
 
 namespace
 {

@@ -56,7 +56,7 @@ enum {
 CpuFamilyId android_getCpuFamily(void);
 
 /* The feature bits of that family that the processor offers. */
-uint64_t android_getCpuFeatures(void);
+CpuFeatureMask android_getCpuFeatures(void);
 
 /*
  * The number of cores the kernel lists as both present and possible, at

@@ -23,10 +23,10 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "answers.h"
-#include "detect.h"
-#include "processor_build.h"
-#include "wait_channel.h"
+#include "tests/support/answers.h"
+#include "cpu/detect.h"
+#include "cpu/processor_build.h"
+#include "tests/support/wait_channel.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "expected_report.h"
-#include "fake_jni.h"
+#include "tests/support/expected_report.h"
+#include "tests/support/fake_jni.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "answers.h"
-#include "expected_report.h"
-#include "fake_jni.h"
-#include "processor_build.h"
+#include "tests/support/answers.h"
+#include "tests/support/expected_report.h"
+#include "tests/support/fake_jni.h"
+#include "cpu/processor_build.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "answers.h"
-#include "detect.h"
-#include "processor_build.h"
+#include "tests/support/answers.h"
+#include "cpu/detect.h"
+#include "cpu/processor_build.h"
 
 extern "C" void *__libc_malloc(size_t);
 extern "C" void *__libc_calloc(size_t, size_t);

@@ -5,7 +5,7 @@
 # Each run sees its capture in place of /proc/cpuinfo, and sysfs lists of its
 # own, in a mount namespace of its own.
 set -u
-# shellcheck source=tests/namespace.sh
+# shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
 processor=$1 fixtures=$2 classes=$3 libdir=$4
 shift 4

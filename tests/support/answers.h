@@ -5,7 +5,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "detect.h"
+#include "cpu/detect.h"
 
 namespace plumatorine
 {

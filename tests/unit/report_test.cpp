@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "feature_report.h"
+#include "report/feature_report.h"
 
 namespace
 {
@@ -71,13 +71,16 @@ TEST(FeatureReport, HasTheFixedFormat)
 TEST(FeatureReport, CutsALongTextAt299Characters)
 {
 	const std::string longLabel(400, 'L');
-	char buffer[kReportCapacity + 1];
-	buffer[kReportCapacity] = 0x5A;
-	buildFeatureReport(buffer, longLabel.c_str(), "Default",
+	struct {
+		char report[kReportCapacity];
+		char guard;
+	} buffer;
+	buffer.guard = 0x5A;
+	buildFeatureReport(buffer.report, longLabel.c_str(), "Default",
 			   ANDROID_CPU_FAMILY_ARM, 0xF);
-	EXPECT_EQ(std::string(buffer),
+	EXPECT_EQ(std::string(buffer.report),
 		  "Compiler Macro: \n" + longLabel.substr(0, 299 - 17));
-	EXPECT_EQ(buffer[kReportCapacity], 0x5A) << "wrote past 300 bytes";
+	EXPECT_EQ(buffer.guard, 0x5A) << "wrote past 300 bytes";
 }
 
 TEST(AppendBounded, KeepsAt299CharactersPlusNul)

@@ -15,7 +15,8 @@ phase() { # the calls between two markers, one name and path a line
 		on { sub(/^[0-9]+ +/, ""); print }' "$log"
 }
 first=$(phase first-query later)
-expected='openat(AT_FDCWD, "/proc/cpuinfo", O_RDONLY|O_CLOEXEC) = FD
+expected='gettid()
+openat(AT_FDCWD, "/proc/cpuinfo", O_RDONLY|O_CLOEXEC) = FD
 read(FD, 4096)
 close(FD) = 0
 openat(AT_FDCWD, "/sys/devices/system/cpu/present", O_RDONLY|O_CLOEXEC) = FD
@@ -25,12 +26,14 @@ openat(AT_FDCWD, "/sys/devices/system/cpu/possible", O_RDONLY|O_CLOEXEC) = FD
 read(FD, 64)
 close(FD) = 0'
 # Keep each call's size, not the bytes or the descriptor number the machine
-# gave it; the once-guard may wake waiters (none here) once it is done.
+# gave it.  The query names its thread to claim detection, and wakes the
+# waiters (none here) once it is done.
 fd=$(printf '%s\n' "$first" | sed -n 's/^openat(.*"\/proc\/cpuinfo".* = \([0-9]*\)$/\1/p')
 got=$(printf '%s\n' "$first" | sed -E \
 	-e "s/^(openat\(.*\)) += $fd\$/\1 = FD/" \
 	-e "s/^read\($fd, .*, ([0-9]+)\) += [0-9]+\$/read(FD, \1)/" \
-	-e "s/^close\($fd\) += 0\$/close(FD) = 0/" |
+	-e "s/^close\($fd\) += 0\$/close(FD) = 0/" \
+	-e 's/^gettid\(\) += [0-9]+$/gettid()/' |
 	sed -E '$ { /^futex\(0x[0-9a-f]+, FUTEX_WAKE_PRIVATE, [0-9]+\) += 0$/d }')
 [ "$got" = "$expected" ] || fail "first query made other calls:
 $got"

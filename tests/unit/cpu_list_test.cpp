@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "cpu_list.h"
-#include "temp_dir.h"
+#include "cpu/cpu_list.h"
+#include "tests/support/temp_dir.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "fake_jni.h"
+#include "tests/support/fake_jni.h"
 
 int main()
 {

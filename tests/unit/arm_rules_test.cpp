@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "arm_features.h"
-#include "detect.h"
-#include "processor_build.h"
-#include "temp_dir.h"
+#include "cpu/arm_features.h"
+#include "cpu/detect.h"
+#include "cpu/processor_build.h"
+#include "tests/support/temp_dir.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 # The library builds with the app's build type and warnings, builds nothing
 # but itself, and the app runs under the toolchain's emulator.
 set -u
-# shellcheck source=tests/namespace.sh
+# shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
 root=$1
 shift

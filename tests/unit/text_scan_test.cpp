@@ -13,11 +13,12 @@
 #include <fstream>
 #include <string>
 
-#include "cpu_list.h"
-#include "detect.h"
-#include "temp_dir.h"
-#include "text_scan.h"
-#include "wait_channel.h"
+#include "cpu/cpu_list.h"
+#include "cpu/detect.h"
+#include "tests/support/temp_dir.h"
+#include "cpu/text_scan.h"
+#include "tests/support/wait_channel.h"
+#include "tests/support/field_model.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <plumatorinetest/plumatorinetest.h>
-#include "fake_jni.h"
+#include "tests/support/fake_jni.h"
 
 static void mark(const char *phase)
 {

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "x86_features.h"
+#include "cpu/x86_features.h"
 
 namespace
 {
