@@ -1,14 +1,20 @@
 # The part every Debian cross toolchain file shares.  Expects PLUMA_TRIPLET
 # (the GNU triplet of the cross toolchain) and PLUMA_QEMU; PLUMA_NATIVE_LOADER,
-# where set, runs the binaries on this machine without an emulator.
+# where set, runs the binaries on this machine without an emulator.  With
+# PLUMA_CLANG_TARGET set, clang and lld 19 compile and link for that target
+# over the same sysroot; otherwise the GNU cross compilers do.
 #
 # The cross sysroot's libraries are pinned for every test binary: once
 # Debian's own packages of the same processor are installed (a foreign JVM
 # brings its libc6), the sysroot's loader would otherwise find that other C
 # library through /etc/ld.so.cache.
 set(CMAKE_LIBRARY_ARCHITECTURE ${PLUMA_TRIPLET})
-set(CMAKE_C_COMPILER ${PLUMA_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${PLUMA_TRIPLET}-g++)
+if(PLUMA_CLANG_TARGET)
+  include(${CMAKE_CURRENT_LIST_DIR}/clang-19.cmake)
+else()
+  set(CMAKE_C_COMPILER ${PLUMA_TRIPLET}-gcc)
+  set(CMAKE_CXX_COMPILER ${PLUMA_TRIPLET}-g++)
+endif()
 set(PLUMA_SYSROOT /usr/${PLUMA_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH ${PLUMA_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

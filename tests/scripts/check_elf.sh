@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # check_elf.sh READELF LIBRARY EXPORTS_MAP COMPILE_COMMANDS|unfortified: the
 # built shared library exports exactly the functions of its version script,
-# binds its own calls of them to itself, needs no C++ runtime, is loadable by
-# Android's linker and carries the hardening it was built with (fortification
-# only where the build type asks for it: "unfortified" says it does not).
+# binds its own calls of them to itself, names no library but the C library
+# and its loader, imports no allocator, runs no code of its own at load time,
+# has unwind tables for its exports, is loadable by Android's linker (16 KiB
+# segment alignment on the 64-bit ABIs), stays small once stripped, and
+# carries the hardening it was built with (fortification only where the build
+# type asks for it: "unfortified" says it does not).  READELF is a GNU or LLVM
+# readelf; the strip beside it, of the same name, measures the size.
 set -u
 readelf=$1 so=$2 map=$3 commands=$4
 failures=0
@@ -33,15 +37,61 @@ needed=$(echo "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 for lib in $needed; do
 	case $lib in
 	# glibc's loader is part of the C library: ARM's stack guard lives there.
-	libc.so.* | libpthread.so.* | libdl.so.* | ld-linux*.so.*) ;;
-	*) fail "needs $lib (only the C library is allowed)" ;;
+	# An NDK build names bionic's unversioned libc.so and libdl.so.
+	libc.so.* | libpthread.so.* | libdl.so.* | ld-linux*.so.* | libc.so | libdl.so) ;;
+	*) fail "needs $lib (only the C library and its loader are allowed)" ;;
 	esac
 done
+for name in malloc calloc realloc free getauxval __getauxval; do
+	echo "$dynsyms" | grep -Eq "UND +$name(@|\$)" && fail "imports $name"
+done
+
+# Nothing of its own runs at load time: the one .init_array entry there may
+# be is the toolchain's start files' own.
+sections=$("$readelf" -W -S "$so")
+class=$("$readelf" -h "$so" | sed -n 's/^ *Class: *//p')
+pointer=4
+[ "$class" = ELF64 ] && pointer=8
+init_size=$(echo "$sections" | awk '$2 == ".init_array" { print $6 }')
+[ $((16#${init_size:-0})) -le $pointer ] ||
+	fail ".init_array holds $((16#$init_size / pointer)) entries (code at load time)"
+
+# Unwind tables: a caller's exception or a cancellation passes through.
+machine=$("$readelf" -h "$so" | sed -n 's/^ *Machine: *//p')
+if [ "$machine" = ARM ]; then
+	# An index entry covers the code from its address to the next entry's.
+	index=$("$readelf" -W -u "$so" | awk '/^0x[0-9a-f]+ </ {
+		print $1, (/cantunwind/ ? "cantunwind" : "unwinds") }')
+	while read -r name; do
+		hex=$(echo "$dynsyms" | awk -v n="$name" '{ sub(/@.*/, "", $8) } $8 == n { print $2 }' | head -1)
+		[ -n "$hex" ] || continue
+		address=$((0x$hex & ~1)) covered=""
+		while read -r start status; do
+			[ $((start)) -le "$address" ] && covered=$status
+		done <<<"$index"
+		[ "$covered" = unwinds ] || fail "the unwind index does not cover $name (${covered:-no entry})"
+	done <<<"$expected"
+else
+	echo "$sections" | grep -q ' \.eh_frame ' || fail "no .eh_frame"
+fi
+unwind=$([ "$machine" = ARM ] && echo "ARM unwind index over the exports" || echo ".eh_frame")
 echo "$dynamic" | grep -q '(SONAME).*\[libplumatorinetest.so\]' || fail "SONAME is not libplumatorinetest.so"
 echo "$dynamic" | grep -q 'TEXTREL' && fail "has text relocations"
 echo "$dynamic" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "not linked with BIND_NOW"
 
 segments=$("$readelf" -W -l "$so")
+smallest=$(echo "$segments" | awk '$1 == "LOAD" { print $NF }' | sort -u | while read -r a; do
+	echo $((a))
+done | sort -n | head -1)
+if [ "$class" = ELF64 ] && [ "${smallest:-0}" -lt 16384 ]; then
+	fail "a PT_LOAD is aligned to $smallest bytes: 16 KB-page devices refuse it"
+fi
+strip=$(dirname "$readelf")/$(basename "$readelf" | sed 's/readelf/strip/')
+[ -x "$strip" ] || strip=$(command -v "$(basename "$readelf" | sed 's/readelf/strip/')")
+stripped=$(mktemp) && trap 'rm -f "$stripped"' EXIT
+"$strip" -o "$stripped" "$so" || fail "cannot strip with $strip"
+size=$(stat -c %s "$stripped")
+[ "$size" -le 24576 ] || fail "stripped, it is $size bytes, over 24 KiB"
 echo "$segments" | grep -q GNU_RELRO || fail "no RELRO segment"
 echo "$segments" | grep -E 'GNU_STACK' | grep -q 'RWE' && fail "executable stack"
 echo "$segments" | grep -q GNU_STACK || fail "no GNU_STACK header (stack would be executable)"
@@ -66,4 +116,5 @@ if [ $failures -ne 0 ]; then
 	exit 1
 fi
 echo "$so: exports $(echo "$expected" | wc -l) as $(basename "$map") lists, own calls bound to itself," \
-	"NEEDED: $(echo "$needed" | tr '\n' ' ')SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector, $fortified"
+	"NEEDED: $(echo "$needed" | tr '\n' ' ')SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector, $fortified," \
+	"no allocator, nothing run at load, $unwind, PT_LOAD aligned to $smallest, $size bytes stripped"

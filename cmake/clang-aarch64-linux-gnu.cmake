@@ -1,0 +1,3 @@
+# The aarch64-linux-gnu build with clang and lld 19 in place of GCC.
+set(PLUMA_CLANG_TARGET aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake)
