@@ -10,7 +10,7 @@ pluma_require cmake ninja g++ jdk benchmark
 build=$PLUMA_ROOT/build/bench
 pluma_configure "$build" -DPLUMA_BENCH=ON -DPLUMA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 pluma_build "$build"
-java=$(dirname "$(readlink -f "$(command -v javac)")")/java
+java=$(pluma_jdk_home)/bin/java
 
 csv=$("$build/bench/query_bench" --benchmark_format=csv --benchmark_repetitions=5 \
 	--benchmark_report_aggregates_only=true 2>/dev/null | grep '_median"')

@@ -13,13 +13,18 @@ pluma_requirement() {
 	cmake) echo "command -v cmake|cmake" ;;
 	ninja) echo "command -v ninja|ninja-build" ;;
 	g++) echo "command -v g++|g++" ;;
-	jdk) echo "command -v javac && test -f \"\$(dirname \"\$(dirname \"\$(readlink -f \"\$(command -v javac)\")\")\")/include/jni.h\"|openjdk-17-jdk-headless" ;;
+	jdk) echo "test -f \"\$(bash '$pluma_scripts/jdk.sh')/include/jni.h\"|openjdk-17-jdk-headless" ;;
 	gtest) echo "test -f /usr/src/googletest/CMakeLists.txt|googletest" ;;
 	strace) echo "command -v strace|strace" ;;
 	valgrind) echo "command -v valgrind|valgrind" ;;
 	clang) echo "command -v clang++ && command -v clang|clang" ;;
 	# libFuzzer's runtime, for this machine's own processor.
 	clang-rt) echo "echo 'extern \"C\" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' | clang++ -fsanitize=fuzzer -x c++ - -o /dev/null|libclang-rt-dev" ;;
+	clang-19) echo "command -v clang-19 && command -v clang++-19|clang-19" ;;
+	# AddressSanitizer's runtime for clang 19 (an app's sanitizer build).
+	clang-rt-19) echo "test -d /usr/lib/llvm-19/lib/clang/19/lib/linux || test -e /usr/lib/llvm-19/lib/clang/19/lib/x86_64-unknown-linux-gnu/libclang_rt.asan.a|libclang-rt-19-dev" ;;
+	lld-19) echo "command -v ld.lld-19|lld-19" ;;
+	llvm-19) echo "command -v llvm-ar-19 && command -v llvm-ranlib-19 && command -v llvm-readelf-19 && command -v llvm-strip-19|llvm-19" ;;
 	clang-format) echo "command -v clang-format|clang-format" ;;
 	shellcheck) echo "command -v shellcheck|shellcheck" ;;
 	jq) echo "command -v jq|jq" ;;
@@ -40,6 +45,9 @@ pluma_requirement() {
 }
 
 pluma_log=${PLUMA_ROOT:-.}/build/setup.log
+pluma_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/jdk.sh
+. "$pluma_scripts/jdk.sh"
 
 # pluma_apt ARGS...: apt-get, quiet, its output kept in the set-up log.
 pluma_apt() {

@@ -10,5 +10,5 @@ build=$PLUMA_ROOT/build/main
 pluma_configure "$build" -DPLUMA_TESTS=OFF
 pluma_build "$build"
 
-java=$(dirname "$(readlink -f "$(command -v javac)")")/java
+java=$(pluma_jdk_home)/bin/java
 exec "$java" -Djava.library.path="$build" -cp "$build/classes" com.brelk.plumatorine.MainActivity

@@ -2,8 +2,9 @@
 # The whole test suite: the scripts' and sources' checks; the suite of each
 # of the four processor builds (the x86-64 host, also as a Debug build; 32-bit
 # ARM and 64-bit ARM under qemu-user; 32-bit x86 through its sysroot's
-# loader), each with MainActivity on a JVM of its own processor; an app's
-# build taking the library in for each cross processor; AddressSanitizer with
+# loader), each with MainActivity on a JVM of its own processor, built once by
+# GCC and once by clang and lld 19 as the NDK builds it; an app's build taking
+# the library in for each cross processor and with strict flags; AddressSanitizer with
 # UndefinedBehaviorSanitizer; ThreadSanitizer over the concurrency tests; a
 # bounded run of every fuzz target; and valgrind memcheck.  Exits non-zero if
 # any stage fails.  PLUMA_FUZZ_RUNS sets the runs per fuzz target (default
@@ -13,7 +14,8 @@ PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
 set -e
 pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt clang-format shellcheck \
-	jq pkg-config qemu arm-g++ aarch64-g++ i686-g++ arm-jvm aarch64-jvm i686-jvm
+	jq pkg-config qemu arm-g++ aarch64-g++ i686-g++ arm-jvm aarch64-jvm i686-jvm \
+	clang-19 lld-19 llvm-19 clang-rt-19
 set +e
 
 out=$PLUMA_ROOT/build
@@ -84,9 +86,21 @@ for build in "${cross_builds[@]}"; do
 	stage "${build%%:*}" cross_suite "${build%%:*}" "${build#*:}"
 done
 
+# The same four processors with clang and lld 19: each stage's name and its
+# clang toolchain file's target.
+clang_builds=(clang-arm:armv7a-linux-gnueabihf clang-aarch64:aarch64-linux-gnu
+	clang-i686:i686-linux-gnu clang-x86_64:x86_64-linux-gnu)
+clang_suite() { # NAME TARGET
+	build_and_test "$out/$1" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/clang-$2.cmake" -DPLUMA_JAVA=ON
+}
+for build in "${clang_builds[@]}"; do
+	stage "${build%%:*}" clang_suite "${build%%:*}" "${build#*:}"
+done
+
 app_build() {
 	local toolchains=() build
 	for build in "${cross_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/${build#*:}.cmake"); done
+	for build in "${clang_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/clang-${build#*:}.cmake"); done
 	bash "$PLUMA_ROOT/tests/scripts/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
 stage app-subproject app_build

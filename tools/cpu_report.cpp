@@ -10,6 +10,9 @@
  * substitution work as files do.  Without the two lists the core count is
  * what the library answers when it cannot read them: 1.
  *
+ * A capture with CRLF line ends, as adb shell on a terminal gives, is read as
+ * the LF text the device's kernel wrote.
+ *
  * Prints the family, the feature mask, the core count and the report text,
  * or with --json the same as one JSON object.  Exits 0; 2 for bad arguments;
  * 1 when a named file cannot be read, after naming it and the reason on
@@ -73,6 +76,24 @@ bool readInput(const char *path, char *buffer, size_t capacity, Text *text)
 	fprintf(stderr, "cpu-report: cannot read %s: %s\n",
 		standardInput ? "standard input" : path, strerror(error));
 	return false;
+}
+
+/*
+ * A capture taken through a terminal (adb shell on a pty, the only way before
+ * Android 7) has CRLF line ends, where the kernel wrote LF alone.  Drops each
+ * CR that comes before an LF and keeps the first @capacity bytes of the rest:
+ * what the library reads from the device's own text.
+ */
+Text asTheKernelWroteIt(char *buffer, Text read, size_t capacity)
+{
+	size_t kept = 0;
+	for (size_t i = 0; i < read.length && kept < capacity; i++) {
+		if (buffer[i] == '\r' && i + 1 < read.length &&
+		    buffer[i + 1] == '\n')
+			continue;
+		buffer[kept++] = buffer[i];
+	}
+	return {buffer, kept};
 }
 
 void printJsonString(const char *s)
@@ -147,20 +168,27 @@ int main(int argc, char **argv)
 		return 2;
 	}
 
-	char cpuinfoBuffer[kCpuinfoCapacity];
-	char listBuffers[2][kCpuListCapacity];
+	/* Room for a CR before every LF. */
+	char cpuinfoBuffer[2 * kCpuinfoCapacity];
+	char listBuffers[2][2 * kCpuListCapacity];
 	Text cpuinfo, lists[2];
 	const bool cpuinfoRead = readInput(argv[first], cpuinfoBuffer,
 					   sizeof cpuinfoBuffer, &cpuinfo);
+	if (cpuinfoRead)
+		cpuinfo = asTheKernelWroteIt(cpuinfoBuffer, cpuinfo,
+					     kCpuinfoCapacity);
 	bool allRead = cpuinfoRead;
 	CpuMask masks[2] = {0, 0};
 	for (int i = 0; i < 2 && inputs == 3; i++) {
 		if (readInput(argv[first + 1 + i], listBuffers[i],
-			      sizeof listBuffers[i], &lists[i]))
+			      sizeof listBuffers[i], &lists[i])) {
+			lists[i] = asTheKernelWroteIt(listBuffers[i], lists[i],
+						      kCpuListCapacity);
 			parseCpuRangeList(&masks[i], lists[i].data,
 					  lists[i].length);
-		else
+		} else {
 			allRead = false;
+		}
 	}
 
 	const CpuAnswers answers = answersFrom(
