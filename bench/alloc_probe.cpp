@@ -14,7 +14,12 @@ extern "C" void *__libc_calloc(size_t, size_t);
 extern "C" void *__libc_realloc(void *, size_t);
 extern "C" void __libc_free(void *);
 
-static long gAllocs, gFrees;
+namespace
+{
+
+long gAllocs, gFrees;
+
+} // namespace
 
 extern "C" void *malloc(size_t size)
 {

@@ -12,14 +12,17 @@
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
 
-static long long nowNs()
+namespace
+{
+
+long long nowNs()
 {
 	struct timespec ts;
 	clock_gettime(CLOCK_MONOTONIC, &ts);
 	return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-static void readOnce(const char *path, char *buffer, size_t size)
+void readOnce(const char *path, char *buffer, size_t size)
 {
 	const int fd = open(path, O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
@@ -28,6 +31,8 @@ static void readOnce(const char *path, char *buffer, size_t size)
 	(void)got;
 	close(fd);
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -84,10 +84,17 @@ CpuFeatureMask armFeaturesFromCpuinfo(const char *data, size_t length)
 
 	Text list;
 	if (findInfoField(text, "Features", &list)) {
-		if (textHasWord(list, "vfpv3") || textHasWord(list, "vfpv3d16"))
+		/*
+		 * A 64-bit kernel shows a 32-bit process without the 32-bit
+		 * personality its own words: "fp" is the floating point of
+		 * every such processor (VFPv3 and more), "asimd" its Advanced
+		 * SIMD (NEON).  A 32-bit kernel prints neither word.
+		 */
+		if (textHasWord(list, "vfpv3") ||
+		    textHasWord(list, "vfpv3d16") || textHasWord(list, "fp"))
 			features |= ANDROID_CPU_ARM_FEATURE_VFPv3;
 		/* NEON implies a VFPv3 unit even where the kernel omits it. */
-		if (textHasWord(list, "neon"))
+		if (textHasWord(list, "neon") || textHasWord(list, "asimd"))
 			features |= ANDROID_CPU_ARM_FEATURE_NEON |
 				    ANDROID_CPU_ARM_FEATURE_VFPv3;
 	}

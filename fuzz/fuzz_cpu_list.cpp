@@ -9,9 +9,11 @@
 using plumatorine::CpuMask;
 using plumatorine::parseCpuRangeList;
 
+namespace
+{
+
 // Reads digits at text[*at..end); false for an empty run.
-static bool modelNumber(const uint8_t *text, size_t end, size_t *at,
-			int64_t *value)
+bool modelNumber(const uint8_t *text, size_t end, size_t *at, int64_t *value)
 {
 	uint64_t v = 0;
 	const size_t start = *at;
@@ -21,7 +23,7 @@ static bool modelNumber(const uint8_t *text, size_t end, size_t *at,
 	return *at > start;
 }
 
-static uint32_t modelParse(const uint8_t *text, size_t size)
+uint32_t modelParse(const uint8_t *text, size_t size)
 {
 	uint32_t mask = 0;
 	size_t at = 0;
@@ -45,6 +47,8 @@ static uint32_t modelParse(const uint8_t *text, size_t size)
 	}
 	return mask;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

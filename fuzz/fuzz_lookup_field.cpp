@@ -11,12 +11,15 @@
 
 using namespace plumatorine;
 
-static const char *const kNames[] = {"CPU architecture", "Processor",
-				     "model name", "Features"};
+namespace
+{
+
+const char *const kNames[] = {"CPU architecture", "Processor", "model name",
+			      "Features"};
 
 // The value the field rules give, or false for none.
-static bool modelLookup(const std::string &text, const std::string &name,
-			std::string *value)
+bool modelLookup(const std::string &text, const std::string &name,
+		 std::string *value)
 {
 	size_t hit = 0, from = 0;
 	for (;;) {
@@ -38,6 +41,8 @@ static bool modelLookup(const std::string &text, const std::string &name,
 	    (newline == std::string::npos ? text.size() : newline) - start);
 	return true;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -11,7 +11,10 @@
 
 using namespace plumatorine;
 
-static bool modelContains(const std::string &list, const std::string &word)
+namespace
+{
+
+bool modelContains(const std::string &list, const std::string &word)
 {
 	std::string current;
 	for (char c : list + ' ') {
@@ -25,6 +28,8 @@ static bool modelContains(const std::string &list, const std::string &word)
 	}
 	return false;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -25,6 +25,17 @@ pluma_requirement() {
 	clang-rt-19) echo "test -d /usr/lib/llvm-19/lib/clang/19/lib/linux || test -e /usr/lib/llvm-19/lib/clang/19/lib/x86_64-unknown-linux-gnu/libclang_rt.asan.a|libclang-rt-19-dev" ;;
 	lld-19) echo "command -v ld.lld-19|lld-19" ;;
 	llvm-19) echo "command -v llvm-ar-19 && command -v llvm-ranlib-19 && command -v llvm-readelf-19 && command -v llvm-strip-19|llvm-19" ;;
+	qemu-system) echo "command -v qemu-system-arm && command -v qemu-system-aarch64|qemu-system-arm" ;;
+	cpio) echo "command -v cpio|cpio" ;;
+	make) echo "command -v make|make" ;;
+	xz) echo "command -v xz|xz-utils" ;;
+	# Debian's kernel source and what building it needs.
+	linux-source) echo "test -f /usr/src/linux-source-6.1.tar.xz|linux-source-6.1" ;;
+	flex) echo "command -v flex|flex" ;;
+	bison) echo "command -v bison|bison" ;;
+	bc) echo "command -v bc|bc" ;;
+	libssl-dev) echo "test -f /usr/include/openssl/ssl.h|libssl-dev" ;;
+	libelf-dev) echo "test -f /usr/include/libelf.h|libelf-dev" ;;
 	clang-format) echo "command -v clang-format|clang-format" ;;
 	shellcheck) echo "command -v shellcheck|shellcheck" ;;
 	jq) echo "command -v jq|jq" ;;

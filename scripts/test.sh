@@ -15,7 +15,8 @@ PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 set -e
 pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt clang-format shellcheck \
 	jq pkg-config qemu arm-g++ aarch64-g++ i686-g++ arm-jvm aarch64-jvm i686-jvm \
-	clang-19 lld-19 llvm-19 clang-rt-19
+	clang-19 lld-19 llvm-19 clang-rt-19 qemu-system cpio make xz linux-source flex bison bc \
+	libssl-dev libelf-dev
 set +e
 
 out=$PLUMA_ROOT/build
@@ -29,15 +30,20 @@ stage() { # stage NAME COMMAND...: runs one stage and tallies it
 	case " ${PLUMA_STAGES:-$name} " in *" $name "*) ;; *) return 0 ;; esac
 	echo
 	echo "=== $name"
+	local began=$SECONDS verdict
 	if "$@"; then
 		passed=$((passed + 1))
-		echo "=== $name: passed"
+		verdict=passed
 	else
 		failed=$((failed + 1))
 		failures="$failures $name"
-		echo "=== $name: FAILED"
+		verdict=FAILED
 	fi
+	echo "=== $name: $verdict in $((SECONDS - began)) s"
+	times="$times$(printf '%-16s %4d s %s' "$name" $((SECONDS - began)) "$verdict")
+"
 }
+times=""
 
 build_and_test() { # DIR CTEST-ARGS... -- CMAKE-ARGS...
 	local dir=$1 ctest_args=()
@@ -105,6 +111,9 @@ app_build() {
 }
 stage app-subproject app_build
 
+# The ARM builds on real kernels under qemu-system (tests/kernels/run.sh).
+stage kernels bash "$PLUMA_ROOT/tests/kernels/run.sh" "$PLUMA_ROOT" "$out/kernels"
+
 clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLUMA_JAVA=OFF)
 stage asan+ubsan build_and_test "$out/asan" -- "${clang_args[@]}" -DPLUMA_SANITIZE=address,undefined
 stage tsan build_and_test "$out/tsan" -L concurrency -- "${clang_args[@]}" -DPLUMA_SANITIZE=thread
@@ -114,17 +123,21 @@ fuzz() {
 	pluma_configure "$dir" "${clang_args[@]}" -DPLUMA_SANITIZE=address,undefined \
 		-DPLUMA_FUZZ=ON -DPLUMA_TESTS=OFF || return 1
 	pluma_build "$dir" || return 1
-	# The targets run side by side, each on its own corpus copy.
-	local targets=(fuzz_lookup_field fuzz_word_list fuzz_cpu_list fuzz_arm_rules) pids=()
-	for target in "${targets[@]}"; do
+	# The targets run side by side, each on its own corpus copy, each with
+	# inputs as long as the text it stands for: cpuinfo's 4096 bytes and
+	# some, a Features value, a CPU list's 64 bytes and some.
+	local targets=(fuzz_lookup_field:4200 fuzz_word_list:1024 fuzz_cpu_list:128 fuzz_arm_rules:4200)
+	local pids=() entry length
+	for entry in "${targets[@]}"; do
+		target=${entry%:*} length=${entry#*:}
 		rm -rf "$dir/corpus-$target" && mkdir -p "$dir/corpus-$target"
-		"$dir/fuzz/$target" -runs="$runs" -max_len=4200 -artifact_prefix="$dir/$target-" \
+		"$dir/fuzz/$target" -runs="$runs" -max_len="$length" -artifact_prefix="$dir/$target-" \
 			"$dir/corpus-$target" "$PLUMA_ROOT/fuzz/corpus/$target" "$PLUMA_ROOT/tests/fixtures" \
 			>"$dir/$target.log" 2>&1 &
 		pids+=($!)
 	done
 	for i in "${!targets[@]}"; do
-		target=${targets[$i]}
+		target=${targets[$i]%:*}
 		if wait "${pids[$i]}"; then
 			echo "$target: $(grep -E '^Done [0-9]+ runs' "$dir/$target.log")"
 		else
@@ -164,6 +177,8 @@ memcheck_one() { # PROGRAM ARGS...: one program under memcheck, all clean
 }
 memcheck() {
 	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0
+	# The host build's programs, built here if no stage before built them.
+	pluma_configure "$host" && pluma_build "$host" || return 1
 	memcheck_one "$host/cpu-report" /proc/cpuinfo /sys/devices/system/cpu/present \
 		/sys/devices/system/cpu/possible || status=1
 	memcheck_one "$host/cpu-report" --json "$fixtures/armv6-model-name.cpuinfo" \
@@ -177,6 +192,8 @@ memcheck() {
 stage memcheck memcheck
 
 echo
+echo "time per stage:"
+printf '%s' "$times"
 echo "stages: $passed passed, $failed failed"
 [ $failed -eq 0 ] || {
 	echo "failed:$failures"

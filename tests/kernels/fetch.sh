@@ -21,7 +21,9 @@ pluma_unpack() {
 			cat "$dir/download.log"
 			return 1
 		}
-	dpkg -x "$dir"/deb/*.deb "$dir/root" && echo "$real" >"$dir/.unpacked"
+	dpkg -x "$dir"/deb/*.deb "$dir/root" || return 1
+	rm -rf "$dir/deb" "$dir/root/lib/modules" "$dir/root/usr/lib/modules"
+	echo "$real" >"$dir/.unpacked"
 }
 
 # pluma_kernel_16k: the path of an arm64 Image with 16 KB pages, built once.
@@ -70,21 +72,21 @@ CONFIG_NET=y
 CONFIG_ARM_PSCI_FW=y
 CONFIG_RTC_CLASS=y
 CONFIG_RTC_DRV_PL031=y
-CONFIG_MODULES=n
+# CONFIG_MODULES is not set
 CONFIG_DEBUG_INFO_NONE=y
 CONFIG
-	echo "building a 16 KB-page arm64 kernel once, into $dir (a few minutes)" >&2
-	make -C "$src" ARCH=arm64 CROSS_COMPILE=aarch64-linux-gnu- tinyconfig pluma-16k.config \
-		>"$dir/build.log" 2>&1 &&
-		make -C "$src" ARCH=arm64 CROSS_COMPILE=aarch64-linux-gnu- -j "$(nproc)" Image \
-			>>"$dir/build.log" 2>&1 ||
-		{
-			tail -30 "$dir/build.log" >&2
-			return 1
-		}
+	echo "building a 16 KB-page arm64 kernel once, into $dir" >&2
+	local make=(make -C "$src" ARCH=arm64 CROSS_COMPILE=aarch64-linux-gnu-)
+	if ! "${make[@]}" tinyconfig pluma-16k.config >"$dir/build.log" 2>&1 ||
+		! "${make[@]}" -j "$(nproc)" Image >>"$dir/build.log" 2>&1; then
+		tail -30 "$dir/build.log" >&2
+		return 1
+	fi
 	grep -qx 'CONFIG_ARM64_16K_PAGES=y' "$src/.config" || {
 		echo "the kernel's configuration lost 16 KB pages" >&2
 		return 1
 	}
-	cp "$src/arch/arm64/boot/Image" "$dir/Image" && rm -rf "$src" && echo "$dir/Image"
+	cp "$src/arch/arm64/boot/Image" "$dir/Image" || return 1
+	rm -rf "$src"
+	echo "$dir/Image"
 }

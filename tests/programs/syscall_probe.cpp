@@ -7,11 +7,16 @@
 #include <plumatorinetest/plumatorinetest.h>
 #include "tests/support/fake_jni.h"
 
-static void mark(const char *phase)
+namespace
+{
+
+void mark(const char *phase)
 {
 	const ssize_t ignored = write(2, phase, strlen(phase));
 	(void)ignored;
 }
+
+} // namespace
 
 int main()
 {

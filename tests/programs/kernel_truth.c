@@ -1,0 +1,33 @@
+/*
+ * What the kernel itself tells this process about its processor, for the
+ * runs on real kernels: AT_HWCAP, AT_HWCAP2 and AT_PLATFORM from the
+ * auxiliary vector, then the text of /proc/cpuinfo as this process reads it
+ * (one read of 4096 bytes, as the library makes), between marker lines.
+ */
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+int main(void)
+{
+	const char *platform = (const char *)getauxval(AT_PLATFORM);
+	char text[4096];
+	int fd;
+	ssize_t got = -1;
+
+	printf("hwcap 0x%lx\nhwcap2 0x%lx\nplatform %s\n", getauxval(AT_HWCAP),
+	       getauxval(AT_HWCAP2), platform ? platform : "none");
+	fd = open("/proc/cpuinfo", O_RDONLY);
+	if (fd >= 0) {
+		got = read(fd, text, sizeof text);
+		close(fd);
+	}
+	printf("==cpuinfo\n");
+	fflush(stdout);
+	if (got > 0 && write(STDOUT_FILENO, text, (size_t)got) != got)
+		return 1;
+	printf("%s==cpuinfo-end\n",
+	       got > 0 && text[got - 1] == '\n' ? "" : "\n");
+	return got >= 0 ? 0 : 1;
+}
