@@ -12,14 +12,18 @@ namespace plumatorine
 namespace
 {
 
-/* The leading number of a value, read as strtol(value, &stop, 10) reads it. */
+/*
+ * The leading number of a value, as strtol(value, &stop, 10) reads it.
+ * strtol itself cannot be used: the value is a slice of the cpuinfo buffer,
+ * which holds no NUL to stop it.
+ */
 struct LeadingNumber {
 	bool found;  // the conversion consumed at least one digit
-	long number; // 0 when not found; cut off at +-kCap, which keeps every
-		     // comparison the rules make
+	long number; // 0 when not found; clamped to +-kNumberLimit
 };
 
-constexpr long kCap = 1000;
+/* Past this every comparison the rules make has the same outcome. */
+constexpr long kNumberLimit = 1000;
 
 bool isStrtolSpace(char c)
 {
@@ -28,7 +32,7 @@ bool isStrtolSpace(char c)
 }
 
 /* Stops where strtol would: at the value's end, a NUL or any non-digit. */
-LeadingNumber leadingNumber(Text value)
+LeadingNumber strtolLeadingNumber(Text value)
 {
 	const char *p = value.data;
 	const char *const end = p + value.length;
@@ -42,12 +46,12 @@ LeadingNumber leadingNumber(Text value)
 	const char *const digits = p;
 	long magnitude = 0;
 	for (; p < end && *p >= '0' && *p <= '9'; p++)
-		if (magnitude < kCap)
+		if (magnitude < kNumberLimit)
 			magnitude = magnitude * 10 + (*p - '0');
 	if (p == digits)
 		return {false, 0};
-	if (magnitude > kCap)
-		magnitude = kCap;
+	if (magnitude > kNumberLimit)
+		magnitude = kNumberLimit;
 	return {true, negative ? -magnitude : magnitude};
 }
 
@@ -74,7 +78,7 @@ CpuFeatureMask armFeaturesFromCpuinfo(const char *data, size_t length)
 
 	Text architecture;
 	if (findInfoField(text, "CPU architecture", &architecture)) {
-		const LeadingNumber arch = leadingNumber(architecture);
+		const LeadingNumber arch = strtolLeadingNumber(architecture);
 		if (arch.found && arch.number >= 7 && !namesArmv6Core(text))
 			features |= ANDROID_CPU_ARM_FEATURE_ARMv7;
 		/* ARMv6 cores have LDREX/STREX even when ARMv7 was refused. */

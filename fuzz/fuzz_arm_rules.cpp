@@ -47,9 +47,11 @@ CpuFeatureMask modelRules(const char *text, size_t length)
 	}
 	const HeapString list(lookupInfoField(text, length, "Features"));
 	if (wordListContains(list.get(), "vfpv3") ||
-	    wordListContains(list.get(), "vfpv3d16"))
+	    wordListContains(list.get(), "vfpv3d16") ||
+	    wordListContains(list.get(), "fp"))
 		features |= ANDROID_CPU_ARM_FEATURE_VFPv3;
-	if (wordListContains(list.get(), "neon"))
+	if (wordListContains(list.get(), "neon") ||
+	    wordListContains(list.get(), "asimd"))
 		features |= ANDROID_CPU_ARM_FEATURE_NEON |
 			    ANDROID_CPU_ARM_FEATURE_VFPv3;
 	return features;

@@ -9,7 +9,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "tests/support/expected_report.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/fake_jni.h"
 
 namespace
@@ -62,12 +62,8 @@ int main(int argc, char **argv)
 	initFakeJni(&jni);
 	entry(&jni.env, nullptr);
 	const std::string report = jni.text;
-	// The macro label is not what this test is about: take the report's.
-	const size_t start = report.find('\n') + 1;
-	const std::string label =
-	    report.substr(start, report.find('\n', start) - start);
 	const std::string expected =
-	    expectedReport(label.c_str(), ownFamily(), ownFeatures());
+	    expectedReport(buildFacts(PLUMA_PROCESSOR), ownFeatures());
 	if (report != expected) {
 		fprintf(stderr,
 			"FAIL: the report follows the impostor:\n%s\n"

@@ -9,26 +9,24 @@ fail() {
 	echo "FAIL: $*"
 	exit 1
 }
+# shellcheck source=tests/scripts/fixtures.sh
+. "$(dirname "$0")/fixtures.sh"
 armv6=$fixtures/armv6-model-name.cpuinfo lists=$fixtures/cpus-0-3.list
 
-out=$("$@" "$armv6" "$lists" "$lists") || fail "exit $? on readable captures"
-expected='android_getCpuFamily:   1 (ANDROID_CPU_FAMILY_ARM)
-android_getCpuFeatures: 0x8
-android_getCpuCount:    4
-getCPUFeatures():
-Compiler Macro: 
-__arm__
-
-Make System: 
-Default
-
-android_getCpuFamily: 
-ANDROID_CPU_FAMILY_ARM
-
-android_getCpuFeatures(): 
-ANDROID_CPU_ARM_FEATURE_LDREX_STREX'
-[ "$out" = "$expected" ] || fail "unexpected answer:
+answer_of() { # MASK COUNT: what cpu-report prints for those answers
+	local lines
+	mapfile -t lines < <(feature_lines ARM "$1")
+	printf 'android_getCpuFamily:   1 (ANDROID_CPU_FAMILY_ARM)\nandroid_getCpuFeatures: 0x%x\n' "$1"
+	printf 'android_getCpuCount:    %d\ngetCPUFeatures():\n' "$2"
+	expected_report __arm__ ANDROID_CPU_FAMILY_ARM "${lines[@]}"
+}
+# Every capture of the table answers as the table says, CRLF copies too.
+while read -r capture list mask count; do
+	out=$("$@" "$fixtures/$capture" "$fixtures/$list" "$fixtures/$list") || fail "exit $? on $capture"
+	[ "$out" = "$(answer_of "$mask" "$count")" ] || fail "$capture: unexpected answer:
 $out"
+done < <(fixture_answers tool)
+expected=$(answer_of 0x8 4)
 
 # Each input is read once: pipes, and standard input as "-", answer as files.
 piped=$("$@" <(cat "$armv6") <(cat "$lists") <(cat "$lists")) || fail "exit $? on pipes"

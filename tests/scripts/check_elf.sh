@@ -86,8 +86,11 @@ done | sort -n | head -1)
 if [ "$class" = ELF64 ] && [ "${smallest:-0}" -lt 16384 ]; then
 	fail "a PT_LOAD is aligned to $smallest bytes: 16 KB-page devices refuse it"
 fi
-strip=$(dirname "$readelf")/$(basename "$readelf" | sed 's/readelf/strip/')
-[ -x "$strip" ] || strip=$(command -v "$(basename "$readelf" | sed 's/readelf/strip/')")
+# The processor's own strip beside its readelf, else LLVM's, which strips
+# every processor's files.
+strip=$(command -v "$(echo "$readelf" | sed 's/readelf\([^/]*\)$/strip\1/')")
+case $machine in ARM | AArch64) [ "$(basename "$readelf")" = readelf ] && strip="" ;; esac
+[ -n "$strip" ] || strip=$(command -v llvm-strip-19 || command -v llvm-strip)
 stripped=$(mktemp) && trap 'rm -f "$stripped"' EXIT
 "$strip" -o "$stripped" "$so" || fail "cannot strip with $strip"
 size=$(stat -c %s "$stripped")

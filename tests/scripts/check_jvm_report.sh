@@ -24,53 +24,44 @@ with_capture() {
 		exec "$@"' with_capture "$@"
 }
 
-head_for() { # MACRO FAMILY: the report up to its feature lines
-	printf 'Compiler Macro: \n%s\n\nMake System: \nDefault\n\nandroid_getCpuFamily: \n%s\n\nandroid_getCpuFeatures(): ' "$1" "$2"
+# shellcheck source=tests/scripts/fixtures.sh
+. "$(dirname "$0")/fixtures.sh"
+read -r macro family_name lines_of < <(awk -F'\t' -v p="$processor" '$1 == p { print $2, $4, $5 }' \
+	"$pluma_fixtures/builds.tsv")
+[ -n "${macro:-}" ] || {
+	echo "FAIL: no build of processor $processor in builds.tsv"
+	exit 1
 }
-lines() { # NAME...: the feature lines, one per name
-	local name
-	for name in "$@"; do printf '\n%s' "$name"; done
-}
-arm=ANDROID_CPU_ARM_FEATURE
-x86=ANDROID_CPU_X86_FEATURE
 
-# capture | expected report, per processor
-case $processor in
-arm)
-	cases=(
-		"armv7-single-block.cpuinfo|$(head_for __arm__ ANDROID_CPU_FAMILY_ARM)$(lines ${arm}_ARMv7 ${arm}_VFPv3 ${arm}_NEON ${arm}_LDREX_STREX)"
-		"armv6-model-name.cpuinfo|$(head_for __arm__ ANDROID_CPU_FAMILY_ARM)$(lines ${arm}_LDREX_STREX)"
-		"armv7-no-neon.cpuinfo|$(head_for __arm__ ANDROID_CPU_FAMILY_ARM)$(lines ${arm}_ARMv7 ${arm}_VFPv3 ${arm}_LDREX_STREX)"
-	)
+# capture | the mask its report lists, per processor
+cases=()
+case $lines_of in
+ARM)
+	while read -r capture _ mask _; do cases+=("$capture|$mask"); done < <(fixture_answers all)
 	;;
-aarch64)
-	cases=(
-		"arm64.cpuinfo|$(head_for __aarch64__ ANDROID_CPU_FAMILY_UNKNOWN)"
-		"armv7-single-block.cpuinfo|$(head_for __aarch64__ ANDROID_CPU_FAMILY_UNKNOWN)"
-	)
-	;;
-i?86 | x86_64)
+X86)
 	# The processor answers for itself, whatever the text says: expect the
 	# features that the kernel's own "flags" line names for this machine.
-	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) "
-	names=()
-	for flag in ssse3 movbe popcnt; do
-		case $flags in *" $flag "*) names+=("${x86}_${flag^^}") ;; esac
-	done
-	macro=__x86_64__
-	[ "$processor" = x86_64 ] || macro=__i386__
-	cases=("armv7-single-block.cpuinfo|$(head_for $macro ANDROID_CPU_FAMILY_X86)$(lines "${names[@]}")")
+	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) " mask=0
+	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
+	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
+	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
+	cases=("armv7-single-block.cpuinfo|$mask")
 	;;
 *)
-	echo "FAIL: no expected reports for processor $processor"
-	exit 1
+	# No feature lines, whatever the capture holds.
+	cases=("arm64.cpuinfo|0" "armv7-single-block.cpuinfo|0")
 	;;
 esac
 
 dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
 for entry in "${cases[@]}"; do
-	capture=${entry%%|*} expected=${entry#*|}
-	printf '%s\n' "$expected" >"$dir/expected"
+	capture=${entry%%|*} mask=${entry#*|}
+	mapfile -t lines < <(feature_lines "$lines_of" "$mask")
+	{
+		expected_report "$macro" "$family_name" "${lines[@]}"
+		echo
+	} >"$dir/expected"
 	if ! with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$classes" \
 		com.brelk.plumatorine.MainActivity >"$dir/actual" 2>"$dir/stderr"; then
 		echo "FAIL: $capture: the JVM failed"

@@ -55,15 +55,15 @@ app() {
 	app_line=$(grep -F '"command"' "$build/compile_commands.json" | grep -F 'consumer/main.c')
 	case $app_line in *"-I$root/include "*) ;; *) fail "$name: the app does not see the public include folder" ;; esac
 	case $app_line in *"$root/cpu"* | *"$root/report"* | *"-I$root "*) fail "$name: the app sees internal headers" ;; esac
-	local so=$build/plumatorinetest/libplumatorinetest.so readelf
+	local so=$build/plumatorinetest/libplumatorinetest.so
 	[ -e "$so" ] || {
 		fail "$name: no library built"
 		return 1
 	}
 	# A sanitizer's runtime adds code at load time: the check is for the rest.
 	case $flags in *-fsanitize=*) ;; *)
-		readelf=$(sed -n 's/^CMAKE_READELF:FILEPATH=//p' "$build/CMakeCache.txt")
-		bash "$root/tests/scripts/check_elf.sh" "${readelf:-readelf}" "$so" "$root/cmake/exports.map" unfortified ||
+		# GNU readelf reads every processor's files, ARM's unwind index too.
+		bash "$root/tests/scripts/check_elf.sh" readelf "$so" "$root/cmake/exports.map" unfortified ||
 			fail "$name: the library fails its ELF check"
 		;;
 	esac

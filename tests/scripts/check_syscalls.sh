@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_syscalls.sh PROBE RACE: the first query opens, reads and closes each of
 # the three kernel files once and makes no other system call; later queries
-# and reports make none at all; racing threads still read the files once.
+# and reports make none at all; racing threads still read the files once;
+# and where /proc/cpuinfo cannot be read, the CPU lists are never opened.
 set -u
 probe=$1 race=$2
 log=$(mktemp) && trap 'rm -f "$log"' EXIT
@@ -44,4 +45,14 @@ $later"
 strace -f -qq -o "$log" -e trace=openat,open "$race" >/dev/null || fail "race failed"
 opens=$(grep -c '"/proc/cpuinfo"' "$log")
 [ "$opens" = 1 ] || fail "64 racing threads opened /proc/cpuinfo $opens times"
-echo "first query: 3 open/read/close pairs; later calls: none; race: one detection"
+# shellcheck source=tests/scripts/namespace.sh
+. "$(dirname "$0")/namespace.sh"
+# A /proc of its own whose cpuinfo is a folder: it opens, and reads fail.
+# shellcheck disable=SC2016 # the inner script expands its own arguments
+in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc/cpuinfo &&
+	exec strace -f -qq -o "$1" -e trace=openat,open,read "$2"' \
+	unreadable "$log" "$probe" 2>/dev/null || fail "probe failed with /proc/cpuinfo unreadable"
+grep -q '"/proc/cpuinfo"' "$log" || fail "the probe did not try /proc/cpuinfo"
+grep -q '/sys/devices/system/cpu' "$log" && fail "the CPU lists were opened though /proc/cpuinfo could not be read"
+echo "first query: 3 open/read/close pairs; later calls: none; race: one detection;" \
+	"unreadable /proc/cpuinfo: the lists left unopened"

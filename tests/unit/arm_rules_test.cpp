@@ -7,6 +7,7 @@
 #include "cpu/arm_features.h"
 #include "cpu/detect.h"
 #include "cpu/processor_build.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -73,6 +74,14 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 	    {"vfpv3 without neon", "Features\t: vfp vfpv3 tls\n", kVfpv3},
 	    {"neon words are case-sensitive",
 	     "Features\t: NEON neonx vfpv3d16x\n", 0},
+	    {"a 64-bit kernel's words: asimd is NEON, fp VFPv3",
+	     "Features\t: fp asimd evtstrm aes\nCPU architecture: 8\n",
+	     kArmv7 | kVfpv3 | kNeon | kLdrex},
+	    {"fp alone is VFPv3", "Features\t: fp evtstrm\n", kVfpv3},
+	    {"asimd alone is NEON and VFPv3", "Features\t: asimd\n",
+	     kVfpv3 | kNeon},
+	    {"fp and asimd as whole words only",
+	     "Features\t: fpa asimdhp vfp\n", 0},
 	    {"x86 text", "processor\t: 0\nflags\t\t: fpu sse2 ssse3 popcnt\n",
 	     0},
 	    {"empty text", "", 0},
@@ -86,9 +95,9 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 class Detection : public ::testing::Test
 {
 protected:
-	static std::string fixture(const char *name)
+	static std::string fixture(const std::string &name)
 	{
-		return std::string(PLUMA_FIXTURES_DIR) + "/" + name;
+		return fixturePath(name);
 	}
 
 	// Runs the ARM build's procedure over the three files.
@@ -110,27 +119,13 @@ protected:
 
 TEST_F(Detection, OnTheKernelsShapesOfCpuinfo)
 {
-	const std::string four = fixture("cpus-0-3.list");
-	const std::string eight = fixture("cpus-0-7.list");
-	const struct {
-		const char *file;
-		const std::string &lists;
-		CpuFeatureMask features;
-		int count;
-	} cases[] = {
-	    {"armv7-single-block.cpuinfo", four,
-	     kArmv7 | kVfpv3 | kNeon | kLdrex, 4},
-	    {"armv6-single-block.cpuinfo", four, kLdrex, 4},
-	    {"armv7-model-name.cpuinfo", four, kArmv7 | kVfpv3 | kNeon | kLdrex,
-	     4},
-	    {"armv6-model-name.cpuinfo", four, kLdrex, 4},
-	    {"arm64-compat.cpuinfo", eight, kArmv7 | kVfpv3 | kNeon | kLdrex,
-	     8},
-	};
-	for (const auto &c : cases) {
-		detect(fixture(c.file), c.lists, c.lists);
-		EXPECT_EQ(features_, c.features) << c.file;
-		EXPECT_EQ(count_, c.count) << c.file;
+	const std::vector<CaptureAnswer> captures = captureAnswers();
+	ASSERT_FALSE(captures.empty());
+	for (const CaptureAnswer &c : captures) {
+		const std::string lists = fixture(c.lists);
+		detect(fixture(c.capture), lists, lists);
+		EXPECT_EQ(features_, c.mask) << c.capture;
+		EXPECT_EQ(count_, c.count) << c.capture;
 	}
 }
 

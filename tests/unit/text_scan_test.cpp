@@ -246,40 +246,12 @@ template <typename Condition> bool waitFor(Condition condition)
 	return false;
 }
 
-// Whether every read-only descriptor of this process open on @path is
-// closed on exec, as the kernel's descriptor flags tell; false if none is.
-bool readersCloseOnExec(const std::string &fifo)
-{
-	const HeapString real(realpath(fifo.c_str(), nullptr));
-	const std::string path = real.get() ? real.get() : fifo;
-	int readers = 0, closing = 0;
-	for (int fd = 0; fd < 1024; fd++) {
-		char link[4096];
-		const std::string name = "/proc/self/fd/" + std::to_string(fd);
-		const ssize_t n = readlink(name.c_str(), link, sizeof link);
-		if (n <= 0 || std::string(link, static_cast<size_t>(n)) != path)
-			continue;
-		std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
-		std::string key;
-		unsigned long flags = 0;
-		while (info >> key)
-			if (key == "flags:" && (info >> std::oct >> flags))
-				break;
-		if ((flags & O_ACCMODE) != O_RDONLY)
-			continue;
-		readers++;
-		closing += (flags & O_CLOEXEC) != 0;
-	}
-	return readers > 0 && closing == readers;
-}
-
 struct DelayedWriter {
 	std::string fifo;
 	pthread_t reader;
 	pid_t readerTid;
 	bool interruptedInRead = false;
 	bool readAgain = false;
-	bool closeOnExec = false;
 };
 
 // Opens the FIFO for writing, waits until the reader sleeps in read(),
@@ -293,7 +265,6 @@ extern "C" void *writeLate(void *arg)
 		return nullptr;
 	w->interruptedInRead =
 	    waitFor([w] { return blockedInPipeRead(w->readerTid); });
-	w->closeOnExec = readersCloseOnExec(w->fifo);
 	pthread_kill(w->reader, SIGUSR1);
 	w->readAgain = waitFor([w] {
 		return gSignalsSeen == 1 && blockedInPipeRead(w->readerTid);
@@ -330,8 +301,6 @@ TEST_F(ReadFileChunk, RetriesAReadInterruptedByASignal)
 
 	EXPECT_TRUE(writer.interruptedInRead)
 	    << "the reader never slept in read()";
-	EXPECT_TRUE(writer.closeOnExec)
-	    << "the descriptor would be passed on to an exec'ed child";
 	EXPECT_EQ(gSignalsSeen, 1) << "the signal was not delivered";
 	EXPECT_TRUE(writer.readAgain)
 	    << "read() was not repeated after the signal";

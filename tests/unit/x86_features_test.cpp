@@ -1,4 +1,6 @@
-// The x86 feature bits as a function of what CPUID leaf 1 reports in ECX.
+// The x86 feature bits as a function of what CPUID leaf 1 reports in ECX, for
+// the registers no processor model shows: qemu's models (check_x86_models.sh)
+// are the truth for each feature alone and for the real combinations.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -21,16 +23,6 @@ TEST(X86Features, FollowTheCpuidBits)
 		uint32_t ecx;
 		CpuFeatureMask expected;
 	} cases[] = {
-	    {"nothing", 0, 0},
-	    {"SSSE3 is ECX bit 9", 1u << 9, kSsse3},
-	    {"MOVBE is ECX bit 22", 1u << 22, kMovbe},
-	    {"POPCNT is ECX bit 23", 1u << 23, kPopcnt},
-	    {"Atom N270: SSSE3 and MOVBE", (1u << 9) | (1u << 22),
-	     kSsse3 | kMovbe},
-	    {"Nehalem: SSSE3 and POPCNT", (1u << 9) | (1u << 23),
-	     kSsse3 | kPopcnt},
-	    {"all three", (1u << 9) | (1u << 22) | (1u << 23),
-	     kSsse3 | kMovbe | kPopcnt},
 	    {"neighbouring bits name nothing",
 	     (1u << 8) | (1u << 10) | (1u << 21) | (1u << 24), 0},
 	    {"every other bit names nothing",

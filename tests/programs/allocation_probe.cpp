@@ -1,0 +1,105 @@
+// Counts the heap calls of detection, with malloc and its kin interposed in
+// front of the C library: the ARM build's procedure over every capture, then
+// the real library's first query.  Detection allocates nothing, so that no
+// failing allocation can change an answer: every count must be 0.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "cpu/detect.h"
+#include "cpu/processor_build.h"
+#include "tests/support/answers.h"
+#include "tests/support/fixtures.h"
+
+extern "C" void *__libc_malloc(size_t);
+extern "C" void *__libc_calloc(size_t, size_t);
+extern "C" void *__libc_realloc(void *, size_t);
+extern "C" void *__libc_memalign(size_t, size_t);
+extern "C" void __libc_free(void *);
+
+namespace
+{
+
+bool gCounting;
+long gCalls; // heap calls while counting
+
+void *counted(void *result)
+{
+	if (gCounting)
+		gCalls++;
+	return result;
+}
+
+} // namespace
+
+extern "C" void *malloc(size_t size)
+{
+	return counted(__libc_malloc(size));
+}
+extern "C" void *calloc(size_t n, size_t size)
+{
+	return counted(__libc_calloc(n, size));
+}
+extern "C" void *realloc(void *p, size_t size)
+{
+	return counted(__libc_realloc(p, size));
+}
+extern "C" void *memalign(size_t alignment, size_t size)
+{
+	return counted(__libc_memalign(alignment, size));
+}
+extern "C" void *aligned_alloc(size_t alignment, size_t size)
+{
+	return counted(__libc_memalign(alignment, size));
+}
+extern "C" int posix_memalign(void **p, size_t alignment, size_t size)
+{
+	*p = counted(__libc_memalign(alignment, size));
+	return *p ? 0 : 12;
+}
+extern "C" void free(void *p)
+{
+	counted(nullptr);
+	__libc_free(p);
+}
+
+int main()
+{
+	using namespace plumatorine;
+	int failures = 0;
+	for (const CaptureAnswer &c : captureAnswers()) {
+		const std::string cpuinfo = fixturePath(c.capture);
+		const std::string lists = fixturePath(c.lists);
+		gCalls = 0;
+		gCounting = true;
+		const CpuAnswers answers = detectCpu(
+		    kArmBuild, {cpuinfo.c_str(), lists.c_str(), lists.c_str()});
+		gCounting = false;
+		if (gCalls != 0 || answers.features != c.mask) {
+			fprintf(
+			    stderr,
+			    "FAIL: %s: %ld heap calls, features 0x%llx\n",
+			    c.capture.c_str(), gCalls,
+			    static_cast<unsigned long long>(answers.features));
+			failures++;
+		}
+	}
+
+	gCalls = 0;
+	gCounting = true;
+	const Answers first = ask();
+	gCounting = false;
+	if (gCalls != 0) {
+		fprintf(stderr, "FAIL: the first query made %ld heap calls\n",
+			gCalls);
+		failures++;
+	}
+	printf("detection over %zu captures and the first query (features "
+	       "0x%llx): no heap call\n",
+	       captureAnswers().size(),
+	       static_cast<unsigned long long>(first.features));
+	return failures ? 1 : 0;
+}

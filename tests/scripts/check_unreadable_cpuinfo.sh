@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# check_unreadable_cpuinfo.sh PROCESSOR PROBE [RUN...]: with a /proc/cpuinfo
+# that opens but cannot be read (a folder, on a /proc of its own in a mount
+# namespace of its own), the real library answers through its first query
+# the build's defaults: the build's family, no feature from the text and one
+# core, whatever the CPU lists say.  An x86 build still names what its
+# processor's CPUID reports.
+set -u
+# shellcheck source=tests/scripts/namespace.sh
+. "$(dirname "$0")/namespace.sh"
+processor=$1 probe=$2
+shift 2
+# shellcheck disable=SC2016 # the inner script expands its own arguments
+out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc/cpuinfo && exec "$@"' \
+	unreadable "$@" "$probe") || {
+	echo "FAIL: the probe failed: $out"
+	exit 1
+}
+family=$(awk -F'\t' -v p="$processor" '$1 == p { print $3 }' "$(dirname "$0")/../fixtures/builds.tsv")
+features=0x0
+case $processor in i?86 | x86_64)
+	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) " mask=0
+	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
+	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
+	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
+	features=$(printf '0x%x' $mask)
+	;;
+esac
+want="family $family
+features $features
+count 1"
+got=$(echo "$out" | sed -n '1,3p')
+[ "$got" = "$want" ] || {
+	echo "FAIL: with /proc/cpuinfo unreadable the library answers:"
+	diff <(echo "$want") <(echo "$got")
+	exit 1
+}
+echo "/proc/cpuinfo unreadable: family $family, features $features, 1 core"
