@@ -45,6 +45,25 @@ stage() { # stage NAME COMMAND...: runs one stage and tallies it
 }
 times=""
 
+# gtest_for NAME CMAKE-ARGS...: GoogleTest built and installed once per
+# processor (NAME), with that processor's GCC; prints its GTest_DIR.
+gtest_for() {
+	local dir=$out/gtest/$1
+	shift
+	if [ ! -f "$dir/install/.done" ]; then
+		mkdir -p "$dir"
+		if ! cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -DBUILD_GMOCK=OFF \
+			-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" "$@" >"$dir.log" 2>&1 ||
+			! cmake --build "$dir/build" >>"$dir.log" 2>&1 ||
+			! cmake --install "$dir/build" >>"$dir.log" 2>&1; then
+			tail -20 "$dir.log" >&2
+			return 1
+		fi
+		touch "$dir/install/.done"
+	fi
+	echo "-DGTest_DIR=$(dirname "$(find "$dir/install" -name GTestConfig.cmake | head -1)")"
+}
+
 build_and_test() { # DIR CTEST-ARGS... -- CMAKE-ARGS...
 	local dir=$1 ctest_args=()
 	shift
@@ -77,14 +96,21 @@ format() {
 }
 stage clang-format format
 
-stage host build_and_test "$out/host" --
-stage host-debug build_and_test "$out/debug" -- -DCMAKE_BUILD_TYPE=Debug
+host_suite() { # DIR CMAKE-ARGS...
+	local dir=$1 gtest
+	shift
+	gtest=$(gtest_for x86_64) || return 1
+	build_and_test "$dir" -- "$gtest" "$@"
+}
+stage host host_suite "$out/host"
+stage host-debug host_suite "$out/debug" -DCMAKE_BUILD_TYPE=Debug
 
 # The cross processors: each stage's name and its toolchain's triplet.
 cross_builds=(arm:arm-linux-gnueabihf aarch64:aarch64-linux-gnu i686:i686-linux-gnu)
 cross_suite() { # NAME TRIPLET: the build and suite of one cross toolchain
-	local dir=$out/$1 triplet=$2
-	build_and_test "$dir" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/$triplet.cmake" -DPLUMA_JAVA=ON ||
+	local dir=$out/$1 triplet=$2 toolchain=$PLUMA_ROOT/cmake/$2.cmake gtest
+	gtest=$(gtest_for "$1" -DCMAKE_TOOLCHAIN_FILE="$toolchain") || return 1
+	build_and_test "$dir" -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPLUMA_JAVA=ON "$gtest" ||
 		return 1
 	echo "$1 binaries: $("$triplet-readelf" -h "$dir/tests/query_test" | sed -n "s/ *Machine: *//p")"
 }
@@ -94,19 +120,28 @@ done
 
 # The same four processors with clang and lld 19: each stage's name and its
 # clang toolchain file's target.
-clang_builds=(clang-arm:armv7a-linux-gnueabihf clang-aarch64:aarch64-linux-gnu
-	clang-i686:i686-linux-gnu clang-x86_64:x86_64-linux-gnu)
-clang_suite() { # NAME TARGET
-	build_and_test "$out/$1" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/clang-$2.cmake" -DPLUMA_JAVA=ON
+# GCC's GoogleTest serves them: both compilers use the same C++ library.
+clang_builds=(clang-arm:armv7a-linux-gnueabihf:arm-linux-gnueabihf
+	clang-aarch64:aarch64-linux-gnu:aarch64-linux-gnu clang-i686:i686-linux-gnu:i686-linux-gnu
+	clang-x86_64:x86_64-linux-gnu:)
+clang_suite() { # NAME TARGET GCC-TRIPLET
+	local gtest
+	gtest=$(gtest_for "${1#clang-}" ${3:+-DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/$3.cmake"}) || return 1
+	build_and_test "$out/$1" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/clang-$2.cmake" \
+		-DPLUMA_JAVA=ON "$gtest"
 }
 for build in "${clang_builds[@]}"; do
-	stage "${build%%:*}" clang_suite "${build%%:*}" "${build#*:}"
+	IFS=: read -r name target triplet <<<"$build"
+	stage "$name" clang_suite "$name" "$target" "$triplet"
 done
 
 app_build() {
 	local toolchains=() build
 	for build in "${cross_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/${build#*:}.cmake"); done
-	for build in "${clang_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/clang-${build#*:}.cmake"); done
+	for build in "${clang_builds[@]}"; do
+		IFS=: read -r _ target _ <<<"$build"
+		toolchains+=("$PLUMA_ROOT/cmake/clang-$target.cmake")
+	done
 	bash "$PLUMA_ROOT/tests/scripts/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
 stage app-subproject app_build

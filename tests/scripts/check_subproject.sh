@@ -78,7 +78,9 @@ for toolchain in "$@"; do
 done
 
 strict="-O2 -D_FORTIFY_SOURCE=3 -Wall -Wextra -Werror"
-app strict-gcc "$strict -Wmissing-declarations" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-app strict-clang-asan "$strict -Wmissing-prototypes -fsanitize=address" \
+# A Release build, whose fortification the app's flags choose.
+app strict-gcc "$strict -Wmissing-declarations" -DCMAKE_BUILD_TYPE=Release \
+	-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+app strict-clang-asan "$strict -Wmissing-prototypes -fsanitize=address" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-x86_64-linux-gnu.cmake"
 [ $failures -eq 0 ]

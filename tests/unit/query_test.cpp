@@ -35,4 +35,31 @@ TEST(JniEntry, ReturnsTheReportOfTheQueries)
 	    << "a failed NewStringUTF must reach Java as null";
 }
 
+// A JNI wrapper (a C++ one over the JVM's table, say) may throw from
+// NewStringUTF: the exception must unwind through the library's frames to
+// the caller, on every processor.
+struct WrapperError {
+	int code;
+};
+
+extern "C" jstring throwingNewStringUTF(JNIEnv *, const char *)
+{
+	throw WrapperError{42};
+}
+
+TEST(JniEntry, PassesACallersExceptionThrough)
+{
+	FakeJni jni;
+	initFakeJni(&jni);
+	jni.table.NewStringUTF = throwingNewStringUTF;
+	int caught = 0;
+	try {
+		Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
+								       nullptr);
+	} catch (const WrapperError &e) {
+		caught = e.code;
+	}
+	EXPECT_EQ(caught, 42);
+}
+
 } // namespace
