@@ -187,11 +187,15 @@ check_run() { # NAME CORES RUN
 		fail "$name, view $run: the kernel's capabilities ($(value "$truth" platform)," \
 			"AT_HWCAP $(value "$truth" hwcap)) say $expected_mask, the library answers $features"
 	[ "$count" = "$cores" ] || fail "$name, $run: $count cores, the machine has $cores"
+	case $name in
+	*-16k-*) [ "$(value "$truth" pagesize)" = 16384 ] || fail "$name: pages of $(value "$truth" pagesize) bytes, not 16 KiB" ;;
+	esac
 	text=$(expected_report "$macro" "$family_name" "${lines[@]}")
 	[ "$report" = "$text" ] || fail "$name, $run: the report differs:
 $(diff <(echo "$text") <(echo "$report"))"
-	notes+=("$name $run: family $family, features $features, $count cores$([ -n "$truth" ] &&
-		echo ", platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)")")
+	local kernel_said
+	kernel_said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
+	notes+=("$name $run: family $family, features $features, $count cores; $kernel_said, $(value "$truth" pagesize)-byte pages")
 }
 
 for machine in "${machines[@]}"; do

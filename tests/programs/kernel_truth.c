@@ -1,7 +1,7 @@
 /*
  * What the kernel itself tells this process about its processor, for the
- * runs on real kernels: AT_HWCAP, AT_HWCAP2 and AT_PLATFORM from the
- * auxiliary vector, then the text of /proc/cpuinfo as this process reads it
+ * runs on real kernels: AT_HWCAP, AT_HWCAP2, AT_PLATFORM and AT_PAGESZ from
+ * the auxiliary vector, then the text of /proc/cpuinfo as this process reads it
  * (one read of 4096 bytes, as the library makes), between marker lines.
  */
 #include <fcntl.h>
@@ -16,8 +16,9 @@ int main(void)
 	int fd;
 	ssize_t got = -1;
 
-	printf("hwcap 0x%lx\nhwcap2 0x%lx\nplatform %s\n", getauxval(AT_HWCAP),
-	       getauxval(AT_HWCAP2), platform ? platform : "none");
+	printf("hwcap 0x%lx\nhwcap2 0x%lx\nplatform %s\npagesize %lu\n",
+	       getauxval(AT_HWCAP), getauxval(AT_HWCAP2),
+	       platform ? platform : "none", getauxval(AT_PAGESZ));
 	fd = open("/proc/cpuinfo", O_RDONLY);
 	if (fd >= 0) {
 		got = read(fd, text, sizeof text);
