@@ -62,8 +62,8 @@ private:
  * meanwhile does not inherit the descriptor.  Makes exactly one successful
  * read(2), repeated only while it fails with EINTR.  The descriptor is closed
  * on every path, also when the thread ends inside the read (cancelled, or by
- * pthread_exit from a signal handler).  Nothing is added
- * to the data (no NUL) and bytes past the result are left as they were.
+ * pthread_exit from a signal handler).  Nothing is added to the data (no
+ * NUL) and bytes past the result are left as they were.
  *
  * Returns the number of bytes read (0 to @capacity), or -1 when the file
  * cannot be opened or read, with errno telling why.

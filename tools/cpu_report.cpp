@@ -28,9 +28,9 @@
 
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
-#include "report/feature_report.h"
 #include "cpu/processor_build.h"
 #include "cpu/text_scan.h"
+#include "report/feature_report.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "tests/support/fixtures.h"
 #include "tests/support/fake_jni.h"
+#include "tests/support/fixtures.h"
 
 namespace
 {

@@ -15,10 +15,10 @@
 
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
-#include "tests/support/temp_dir.h"
 #include "cpu/text_scan.h"
-#include "tests/support/wait_channel.h"
 #include "tests/support/field_model.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_channel.h"
 
 namespace
 {
