@@ -137,14 +137,21 @@ __attribute__((noinline)) CpuAnswers firstAnswers()
 	return found;
 }
 
-/* After the first query this is one acquire load. */
-inline CpuAnswers answers()
+/* One answer of the first query: keeps its record off the queries' frames. */
+template <typename T>
+__attribute__((noinline)) T firstAnswer(T CpuAnswers::*which)
+{
+	return firstAnswers().*which;
+}
+
+/* After the first query this is one acquire load and the answer's load. */
+template <typename T> inline T answer(T CpuAnswers::*which)
 {
 	if (__builtin_expect(__atomic_load_n(&gCpuState.claim,
 					     __ATOMIC_ACQUIRE) == kDetected,
 			     1))
-		return gCpuState.answers;
-	return firstAnswers();
+		return gCpuState.answers.*which;
+	return firstAnswer(which);
 }
 
 } // namespace
@@ -152,15 +159,15 @@ inline CpuAnswers answers()
 
 extern "C" PLUMA_EXPORT CpuFamilyId android_getCpuFamily(void)
 {
-	return plumatorine::answers().family;
+	return plumatorine::answer(&plumatorine::CpuAnswers::family);
 }
 
 extern "C" PLUMA_EXPORT CpuFeatureMask android_getCpuFeatures(void)
 {
-	return plumatorine::answers().features;
+	return plumatorine::answer(&plumatorine::CpuAnswers::features);
 }
 
 extern "C" PLUMA_EXPORT int android_getCpuCount(void)
 {
-	return plumatorine::answers().count;
+	return plumatorine::answer(&plumatorine::CpuAnswers::count);
 }

@@ -1,6 +1,6 @@
-// lookupInfoField and its in-place form findInfoField over arbitrary text,
-// with each field name detection asks for, against a model written with
-// std::string searches.
+// findInfoField, and its copying model lookupInfoField of the test helpers,
+// over arbitrary text, with each field name detection asks for, against a
+// model written with std::string searches.
 #include <stdlib.h>
 #include <string.h>
 

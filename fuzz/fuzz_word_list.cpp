@@ -1,6 +1,7 @@
-// wordListContains and textHasWord against a plain model: split the list at
-// spaces and tabs and compare every word; a NUL ends the list.  Input: first byte is the word's length, then the
-// word, then the list.
+// textHasWord, and wordListContains of the test helpers over it, against a
+// plain model: split the list at spaces and tabs and compare every word; a
+// NUL ends the list.  Input: first byte is the word's length, then the word,
+// then the list.
 #include <stdlib.h>
 #include <string.h>
 
