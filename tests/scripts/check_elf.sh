@@ -52,7 +52,8 @@ sections=$("$readelf" -W -S "$so")
 class=$("$readelf" -h "$so" | sed -n 's/^ *Class: *//p')
 pointer=4
 [ "$class" = ELF64 ] && pointer=8
-init_size=$(echo "$sections" | awk '$2 == ".init_array" { print $6 }')
+# Name, type, address, offset, size: the size is the fourth field after it.
+init_size=$(echo "$sections" | awk '{ for (i = 1; i < NF; i++) if ($i == ".init_array") print $(i + 4) }')
 [ $((16#${init_size:-0})) -le $pointer ] ||
 	fail ".init_array holds $((16#$init_size / pointer)) entries (code at load time)"
 
