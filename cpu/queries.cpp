@@ -112,26 +112,26 @@ __attribute__((noinline)) CpuAnswers firstAnswers()
 		int claim = kUnclaimed;
 		if (__atomic_compare_exchange_n(&gCpuState.claim, &claim, self,
 						false, __ATOMIC_ACQUIRE,
-						__ATOMIC_ACQUIRE))
+						__ATOMIC_ACQUIRE)) {
 			detectAndPublish(self);
-		else if (claim == self) {
-			found = defaultAnswers(kThisBuild);
-			break;
-		} else if (claim != kDetected) {
-			waitWhileClaimed(claim);
-			if (__atomic_load_n(&gCpuState.claim,
-					    __ATOMIC_RELAXED) == claim &&
-			    !isThreadOfThisProcess(claim))
-				__atomic_compare_exchange_n(
-				    &gCpuState.claim, &claim, kUnclaimed, false,
-				    __ATOMIC_RELAXED, __ATOMIC_RELAXED);
-			continue;
-		}
-		if (__atomic_load_n(&gCpuState.claim, __ATOMIC_ACQUIRE) ==
-		    kDetected) {
 			found = gCpuState.answers;
 			break;
 		}
+		if (claim == kDetected) {
+			found = gCpuState.answers;
+			break;
+		}
+		if (claim == self) {
+			found = defaultAnswers(kThisBuild);
+			break;
+		}
+		waitWhileClaimed(claim);
+		if (__atomic_load_n(&gCpuState.claim, __ATOMIC_RELAXED) ==
+			claim &&
+		    !isThreadOfThisProcess(claim))
+			__atomic_compare_exchange_n(
+			    &gCpuState.claim, &claim, kUnclaimed, false,
+			    __ATOMIC_RELAXED, __ATOMIC_RELAXED);
 	}
 	errno = savedErrno;
 	return found;
