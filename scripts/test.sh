@@ -211,9 +211,11 @@ memcheck_one() { # PROGRAM ARGS...: one program under memcheck, all clean
 	fi
 }
 memcheck() {
-	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0
-	# The host build's programs, built here if no stage before built them.
-	pluma_configure "$host" && pluma_build "$host" || return 1
+	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0 gtest
+	# The host build's programs, built here as the host stage builds them
+	# if no stage before did.
+	gtest=$(gtest_for x86_64) || return 1
+	pluma_configure "$host" "$gtest" && pluma_build "$host" || return 1
 	memcheck_one "$host/cpu-report" /proc/cpuinfo /sys/devices/system/cpu/present \
 		/sys/devices/system/cpu/possible || status=1
 	memcheck_one "$host/cpu-report" --json "$fixtures/armv6-model-name.cpuinfo" \

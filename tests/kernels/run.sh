@@ -60,26 +60,33 @@ armmp=$(echo "$pluma_kernel_cache"/armmp/root/boot/vmlinuz-*)
 arm64=$(echo "$pluma_kernel_cache"/arm64/root/boot/vmlinuz-*)
 ca9_dtb=$(echo "$pluma_kernel_cache"/armmp/root/usr/lib/linux-image-*/vexpress-v2p-ca9.dtb)
 
+# probes_into TREE BITS TRIPLET LOADER BUILD: a processor's probes into
+# TREE/binBITS, and into TREE/libBITS the sysroot's loader and the C and C++
+# libraries they need.
+probes_into() {
+	local tree=$1 bits=$2 triplet=$3 loader=$4 build=$5 lib
+	mkdir -p "$tree/lib$bits" "$tree/bin$bits"
+	for lib in "$loader" libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1; do
+		cp -L "/usr/$triplet/lib/$lib" "$tree/lib$bits/" || return 1
+	done
+	cp "$build/tests/answers_probe" "$build/tests/kernel_truth" "$tree/bin$bits/"
+}
+
 # initramfs KIND: the image for armhf (32-bit kernels) or arm64 machines.
 initramfs() {
-	local kind=$1 tree=$out/initramfs-$1 lib
-	rm -rf "$tree" && mkdir -p "$tree"/{bin,proc,sys,dev,lib32,bin32}
+	local kind=$1 tree=$out/initramfs-$1 size
+	rm -rf "$tree" && mkdir -p "$tree"/{bin,proc,sys,dev}
 	cp "$pluma_kernel_cache/busybox-$kind/root/bin/busybox" "$tree/bin/"
 	cp "$here/init" "$tree/init" && chmod +x "$tree/init"
-	for lib in ld-linux-armhf.so.3 libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1; do
-		cp -L "/usr/arm-linux-gnueabihf/lib/$lib" "$tree/lib32/" || return 1
-	done
+	probes_into "$tree" 32 arm-linux-gnueabihf ld-linux-armhf.so.3 "$out/arm" || return 1
 	cp "$out/arm/libplumatorinetest.so" "$tree/lib32/"
-	cp "$out/arm/tests/answers_probe" "$out/arm/tests/kernel_truth" "$tree/bin32/"
 	if [ "$kind" = arm64 ]; then
-		mkdir -p "$tree"/{lib64,bin64,lib64-16384,lib64-65536,lib64-4096}
-		for lib in ld-linux-aarch64.so.1 libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1; do
-			cp -L "/usr/aarch64-linux-gnu/lib/$lib" "$tree/lib64/" || return 1
+		probes_into "$tree" 64 aarch64-linux-gnu ld-linux-aarch64.so.1 "$out/aarch64" || return 1
+		# The library linked for each page size, the default's 16 KiB first.
+		mkdir -p "$tree/lib64-16384" && cp "$out/aarch64/libplumatorinetest.so" "$tree/lib64-16384/"
+		for size in 65536 4096; do
+			mkdir -p "$tree/lib64-$size" && cp "$out/aarch64-$size/libplumatorinetest.so" "$tree/lib64-$size/"
 		done
-		cp "$out/aarch64/libplumatorinetest.so" "$tree/lib64-16384/"
-		cp "$out/aarch64-65536/libplumatorinetest.so" "$tree/lib64-65536/"
-		cp "$out/aarch64-4096/libplumatorinetest.so" "$tree/lib64-4096/"
-		cp "$out/aarch64/tests/answers_probe" "$out/aarch64/tests/kernel_truth" "$tree/bin64/"
 	fi
 	(cd "$tree" && find . | cpio -o -H newc --quiet) >"$out/initramfs-$kind.cpio"
 }
@@ -152,7 +159,7 @@ hwcap_mask() { # HWCAP PLATFORM
 notes=()
 check_run() { # NAME CORES RUN
 	local name=$1 cores=$2 run=$3 log=$out/$1.log.text truth answers cpuinfo text
-	local family features count report expected_mask macro family_name rules lines=()
+	local family features count report expected_mask build macro code family_name rules lines=()
 	answers=$(section "$log" "$run" ==answers ==answers-end)
 	if [[ $run == control64-* ]]; then
 		if echo "$answers" | grep -q 'not page-aligned'; then
@@ -170,13 +177,14 @@ check_run() { # NAME CORES RUN
 		fail "$name, $run: no answers: $(tail -5 "$log")"
 		return
 	fi
-	if [[ $run == native64-* ]]; then
-		expected_mask=0x0 macro=__aarch64__ family_name=ANDROID_CPU_FAMILY_UNKNOWN
-		[ "$family" = 0 ] || fail "$name, $run: family $family, the 64-bit build reports 0"
+	build=arm
+	[[ $run == native64-* ]] && build=aarch64
+	read -r macro code family_name _ < <(build_facts $build)
+	[ "$family" = "$code" ] || fail "$name, $run: family $family, the $build build reports $code"
+	if [ $build = aarch64 ]; then
+		expected_mask=0x0
 	else
 		expected_mask=$(hwcap_mask "$(value "$truth" hwcap)" "$(value "$truth" platform)")
-		macro=__arm__ family_name=ANDROID_CPU_FAMILY_ARM
-		[ "$family" = 1 ] || fail "$name, $run: family $family, the ARM build reports 1"
 		printf '%s\n' "$cpuinfo" >"$out/$name-$run.cpuinfo"
 		rules=$("$out/host/cpu-report" "$out/$name-$run.cpuinfo" | sed -n 's/^android_getCpuFeatures: //p')
 		[ $((rules)) -eq $((features)) ] ||

@@ -154,34 +154,59 @@ long nanosecondsSince(const struct timespec &start)
 // How long a fresh process's first query takes.
 long gFirstQueryNanoseconds;
 
-// The answers of a fresh child that asks before this process ever has.
-Answers freshAnswers()
+enum class Child { kAnswered, kSilent, kHung };
+
+// Runs @body in a forked child, which sends its result back over a pipe and
+// exits; a child still running after @seconds is killed as hung.
+template <typename Result, typename Body>
+Child inChild(Body body, Result *result, int seconds)
 {
 	int channel[2];
 	if (pipe(channel) != 0)
-		return {};
+		return Child::kSilent;
+	const pid_t child = fork();
+	if (child == 0) {
+		const Result r = body();
+		_exit(write(channel[1], &r, sizeof r) == sizeof r ? 0 : 1);
+	}
+	close(channel[1]);
+	bool done = false;
+	for (int ms = 0; ms < seconds * 1000 && !done; ms++) {
+		if (waitpid(child, nullptr, WNOHANG) == child)
+			done = true;
+		else
+			usleep(1000);
+	}
+	if (!done) {
+		kill(child, SIGKILL);
+		waitpid(child, nullptr, 0);
+	}
+	const bool answered =
+	    done && read(channel[0], result, sizeof *result) ==
+			static_cast<ssize_t>(sizeof *result);
+	close(channel[0]);
+	return !done      ? Child::kHung
+	       : answered ? Child::kAnswered
+			  : Child::kSilent;
+}
+
+// The answers of a fresh child that asks before this process ever has.
+Answers freshAnswers()
+{
 	struct Fresh {
 		Answers answers;
 		long nanoseconds;
 	} fresh = {};
-	const pid_t child = fork();
-	if (child == 0) {
+	const auto firstQuery = [] {
 		struct timespec start;
 		clock_gettime(CLOCK_MONOTONIC, &start);
-		fresh.answers = ask();
-		fresh.nanoseconds = nanosecondsSince(start);
-		_exit(write(channel[1], &fresh, sizeof fresh) == sizeof fresh
-			  ? 0
-			  : 1);
-	}
-	if (read(channel[0], &fresh, sizeof fresh) != sizeof fresh)
+		const Answers answers = ask();
+		return Fresh{answers, nanosecondsSince(start)};
+	};
+	if (inChild(firstQuery, &fresh, 10) != Child::kAnswered)
 		fresh = {};
 	gFirstQueryNanoseconds = fresh.nanoseconds;
-	const Answers a = fresh.answers;
-	waitpid(child, nullptr, 0);
-	close(channel[0]);
-	close(channel[1]);
-	return a;
+	return fresh.answers;
 }
 
 Asker gWaiter;
@@ -308,26 +333,14 @@ int forkDuringRead()
 	start(&blocked);
 	if (!waitUntilSleeping(&blocked.tid, "pipe"))
 		return fail("the first query never blocked in its read");
-	int channel[2];
-	if (pipe(channel) != 0)
-		return fail("no pipe");
-	const pid_t child = fork();
-	if (child == 0) {
-		alarm(10);
-		const Answers a = ask();
-		_exit(write(channel[1], &a, sizeof a) == sizeof a ? 0 : 1);
-	}
-	Answers inChild = {};
-	const bool answered = read(channel[0], &inChild, sizeof inChild) ==
-			      static_cast<ssize_t>(sizeof inChild);
-	int status = 0;
-	waitpid(child, &status, 0);
+	Answers inTheChild = {};
+	const Child child = inChild(ask, &inTheChild, 10);
 	if (write(gNeverReady[1], "", 1) != 1) // let the parent's read end
 		return fail("cannot release the read");
 	pthread_join(blocked.thread, nullptr);
-	if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+	if (child != Child::kAnswered)
 		return fail("the child of a fork during the first query hung");
-	if (!(inChild == gTruth))
+	if (!(inTheChild == gTruth))
 		return fail("the child did not detect");
 	printf("fork during another thread's first query: the child "
 	       "detected\n");
@@ -383,15 +396,11 @@ int aimed()
 	srand(static_cast<unsigned>(getpid()));
 	int i = 0;
 	for (; i < processes; i++) {
-		int channel[2];
-		if (pipe(channel) != 0)
-			return fail("no pipe");
 		// Aimed anywhere from before the query to past its end.
 		const long span = 2 * gFirstQueryNanoseconds + 1;
 		gDelays[0] = 1 + rand() % span;
 		gDelays[1] = 1 + rand() % span;
-		const pid_t child = fork();
-		if (child == 0) {
+		const auto race = [] {
 			onSignal(SIGUSR1, askAimed);
 			pthread_barrier_init(&gAimedStart, nullptr, 2);
 			pthread_t threads[2];
@@ -400,25 +409,13 @@ int aimed()
 					       reinterpret_cast<void *>(t));
 			for (pthread_t t : threads)
 				pthread_join(t, nullptr);
-			_exit(write(channel[1], &gAimed, sizeof gAimed) ==
-				      sizeof gAimed
-				  ? 0
-				  : 1);
-		}
-		close(channel[1]);
+			return gAimed;
+		};
 		AimedResult r = {};
-		bool done = false;
-		for (int ms = 0; ms < 2000 && !done; ms++) {
-			if (waitpid(child, nullptr, WNOHANG) == child)
-				done = true;
-			else
-				usleep(1000);
-		}
-		if (!done) {
-			kill(child, SIGKILL);
-			waitpid(child, nullptr, 0);
+		const Child child = inChild(race, &r, 2);
+		if (child == Child::kHung) {
 			hung++;
-		} else if (read(channel[0], &r, sizeof r) != sizeof r) {
+		} else if (child == Child::kSilent) {
 			wrongOwn++;
 		} else {
 			for (int t = 0; t < 2; t++) {
@@ -433,7 +430,6 @@ int aimed()
 					wrongHandler++;
 			}
 		}
-		close(channel[0]);
 		if (hung + wrongOwn + wrongHandler >= 5)
 			break;
 	}

@@ -7,7 +7,7 @@
 # segment alignment on the 64-bit ABIs), stays small once stripped, and
 # carries the hardening it was built with (fortification only where the build
 # type asks for it: "unfortified" says it does not).  READELF is a GNU or LLVM
-# readelf; the strip beside it, of the same name, measures the size.
+# readelf; LLVM's strip, or the strip beside READELF, measures the size.
 set -u
 readelf=$1 so=$2 map=$3 commands=$4
 failures=0
@@ -87,11 +87,8 @@ done | sort -n | head -1)
 if [ "$class" = ELF64 ] && [ "${smallest:-0}" -lt 16384 ]; then
 	fail "a PT_LOAD is aligned to $smallest bytes: 16 KB-page devices refuse it"
 fi
-# The processor's own strip beside its readelf, else LLVM's, which strips
-# every processor's files.
-strip=$(command -v "$(echo "$readelf" | sed 's/readelf\([^/]*\)$/strip\1/')")
-case $machine in ARM | AArch64) [ "$(basename "$readelf")" = readelf ] && strip="" ;; esac
-[ -n "$strip" ] || strip=$(command -v llvm-strip-19 || command -v llvm-strip)
+# LLVM's strip reads every processor's files; else the one beside readelf.
+strip=$(command -v llvm-strip-19 || command -v llvm-strip || command -v "${readelf%readelf}strip")
 stripped=$(mktemp) && trap 'rm -f "$stripped"' EXIT
 "$strip" -o "$stripped" "$so" || fail "cannot strip with $strip"
 size=$(stat -c %s "$stripped")

@@ -26,8 +26,7 @@ with_capture() {
 
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
-read -r macro family_name lines_of < <(awk -F'\t' -v p="$processor" '$1 == p { print $2, $4, $5 }' \
-	"$pluma_fixtures/builds.tsv")
+read -r macro _ family_name lines_of < <(build_facts "$processor")
 [ -n "${macro:-}" ] || {
 	echo "FAIL: no build of processor $processor in builds.tsv"
 	exit 1
@@ -42,11 +41,7 @@ ARM)
 X86)
 	# The processor answers for itself, whatever the text says: expect the
 	# features that the kernel's own "flags" line names for this machine.
-	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) " mask=0
-	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
-	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
-	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
-	cases=("armv7-single-block.cpuinfo|$mask")
+	cases=("armv7-single-block.cpuinfo|$(host_x86_mask)")
 	;;
 *)
 	# No feature lines, whatever the capture holds.

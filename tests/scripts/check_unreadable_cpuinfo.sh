@@ -8,6 +8,8 @@
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
+# shellcheck source=tests/scripts/fixtures.sh
+. "$(dirname "$0")/fixtures.sh"
 processor=$1 probe=$2
 shift 2
 # shellcheck disable=SC2016 # the inner script expands its own arguments
@@ -16,16 +18,9 @@ out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc
 	echo "FAIL: the probe failed: $out"
 	exit 1
 }
-family=$(awk -F'\t' -v p="$processor" '$1 == p { print $3 }' "$(dirname "$0")/../fixtures/builds.tsv")
+read -r _ family _ lines_of < <(build_facts "$processor")
 features=0x0
-case $processor in i?86 | x86_64)
-	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) " mask=0
-	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
-	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
-	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
-	features=$(printf '0x%x' $mask)
-	;;
-esac
+[ "$lines_of" = X86 ] && features=$(host_x86_mask)
 want="family $family
 features $features
 count 1"

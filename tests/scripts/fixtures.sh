@@ -11,6 +11,24 @@ fixture_answers() {
 		print $1, $2, $3, $4 }' "$pluma_fixtures/answers.tsv"
 }
 
+# build_facts PROCESSOR: "macro family family-name lines" of that processor's
+# build (CMake's name for it), lines being the family whose feature lines its
+# report holds (ARM, X86 or -).  Prints nothing for a processor with no build.
+build_facts() {
+	awk -F'\t' -v p="$1" '$1 == p { print $2, $3, $4, $5 }' "$pluma_fixtures/builds.tsv"
+}
+
+# host_x86_mask: the x86 feature mask that this machine's kernel names in the
+# "flags" line of /proc/cpuinfo (SSSE3 0x1, POPCNT 0x2, MOVBE 0x4).
+host_x86_mask() {
+	local flags mask=0
+	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) "
+	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
+	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
+	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
+	printf '0x%x' $mask
+}
+
 # feature_lines FAMILY MASK: the report's feature lines for MASK, FAMILY
 # being ARM or X86, one per line in the report's order.
 feature_lines() {
