@@ -8,21 +8,6 @@
 namespace plumatorine
 {
 
-size_t appendBounded(char *dst, const char *src, size_t size)
-{
-	const size_t sourceLength = strlen(src);
-	const char *nul = static_cast<const char *>(memchr(dst, '\0', size));
-	if (nul == nullptr)
-		return size + sourceLength;
-
-	const size_t used = static_cast<size_t>(nul - dst);
-	const size_t room = size - used - 1;
-	const size_t copied = sourceLength < room ? sourceLength : room;
-	memcpy(dst + used, src, copied);
-	dst[used + copied] = '\0';
-	return used + sourceLength;
-}
-
 namespace
 {
 
@@ -34,18 +19,50 @@ constexpr const char *kFamilyNames[] = {
 };
 
 constexpr FeatureName kArmFeatures[] = {
-    {ANDROID_CPU_ARM_FEATURE_ARMv7, "\nANDROID_CPU_ARM_FEATURE_ARMv7"},
-    {ANDROID_CPU_ARM_FEATURE_VFPv3, "\nANDROID_CPU_ARM_FEATURE_VFPv3"},
-    {ANDROID_CPU_ARM_FEATURE_NEON, "\nANDROID_CPU_ARM_FEATURE_NEON"},
+    {ANDROID_CPU_ARM_FEATURE_ARMv7, "ANDROID_CPU_ARM_FEATURE_ARMv7"},
+    {ANDROID_CPU_ARM_FEATURE_VFPv3, "ANDROID_CPU_ARM_FEATURE_VFPv3"},
+    {ANDROID_CPU_ARM_FEATURE_NEON, "ANDROID_CPU_ARM_FEATURE_NEON"},
     {ANDROID_CPU_ARM_FEATURE_LDREX_STREX,
-     "\nANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
+     "ANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
 };
 
 /* Not bit order: the report has always listed MOVBE before POPCNT. */
 constexpr FeatureName kX86Features[] = {
-    {ANDROID_CPU_X86_FEATURE_SSSE3, "\nANDROID_CPU_X86_FEATURE_SSSE3"},
-    {ANDROID_CPU_X86_FEATURE_MOVBE, "\nANDROID_CPU_X86_FEATURE_MOVBE"},
-    {ANDROID_CPU_X86_FEATURE_POPCNT, "\nANDROID_CPU_X86_FEATURE_POPCNT"},
+    {ANDROID_CPU_X86_FEATURE_SSSE3, "ANDROID_CPU_X86_FEATURE_SSSE3"},
+    {ANDROID_CPU_X86_FEATURE_MOVBE, "ANDROID_CPU_X86_FEATURE_MOVBE"},
+    {ANDROID_CPU_X86_FEATURE_POPCNT, "ANDROID_CPU_X86_FEATURE_POPCNT"},
+};
+
+/*
+ * A text in a buffer of fixed size that keeps what fits, as strlcat would,
+ * and tracks its own length.
+ */
+class BoundedText
+{
+public:
+	template <size_t N>
+	explicit BoundedText(char (&buffer)[N]) : data_(buffer), room_(N - 1)
+	{
+	}
+	BoundedText &operator<<(const char *piece)
+	{
+		size_t length = strlen(piece);
+		if (length > room_ - length_)
+			length = room_ - length_;
+		memcpy(data_ + length_, piece, length);
+		length_ += length;
+		return *this;
+	}
+	/* NUL-terminates the text, within the buffer. */
+	void finish()
+	{
+		data_[length_] = '\0';
+	}
+
+private:
+	char *data_;
+	size_t room_; // the buffer's size less the NUL's byte
+	size_t length_ = 0;
 };
 
 template <size_t N> constexpr FeatureNames namesOf(const FeatureName (&t)[N])
@@ -76,22 +93,18 @@ void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 			const char *target, CpuFamilyId family,
 			CpuFeatureMask features)
 {
-	const auto append = [&report](const char *piece) {
-		appendBounded(report, piece, sizeof report);
-	};
-	report[0] = '\0';
-	append("Compiler Macro: \n");
-	append(macroLabel);
-	append("\n\nMake System: \n");
-	append(target);
-	append("\n\nandroid_getCpuFamily: \n");
+	BoundedText text(report);
+	text << "Compiler Macro: \n"
+	     << macroLabel << "\n\nMake System: \n"
+	     << target << "\n\nandroid_getCpuFamily: \n";
 	if (const char *name = familyName(family))
-		append(name);
-	append("\n\nandroid_getCpuFeatures(): ");
+		text << name;
+	text << "\n\nandroid_getCpuFeatures(): ";
 	for (const FeatureName &f : featureNames(family)) {
 		if (features & f.bit)
-			append(f.line);
+			text << "\n" << f.name;
 	}
+	text.finish();
 }
 
 } // namespace plumatorine

@@ -18,26 +18,13 @@ inline constexpr size_t kReportCapacity = 300;
 /* The build-target label that getTarget() returns, the same in every build. */
 inline constexpr char kTargetLabel[] = "Default";
 
-/*
- * appendBounded - strlcat: append @src to the string in @dst of @size bytes
- *
- * Keeps at most @size - 1 characters plus the NUL and silently drops what does
- * not fit.  If @dst holds no NUL within @size bytes it is left untouched.
- * Returns the length the result would have had without the bound.
- */
-size_t appendBounded(char *dst, const char *src, size_t size);
-
 /* The name of a family code, or nullptr for a code outside 0..3. */
 const char *familyName(CpuFamilyId family);
 
-/* A feature bit and its report line: a newline, then the feature's name. */
+/* A feature bit and the name the report gives it. */
 struct FeatureName {
 	CpuFeatureMask bit;
-	const char *line;
-	const char *name() const
-	{
-		return line + 1;
-	}
+	const char *name;
 };
 
 /* The features a family names, in the order the report lists them. */
@@ -65,8 +52,9 @@ FeatureNames featureNames(CpuFamilyId family);
  * @family:     a family code; codes outside 0..3 get no name and no features
  * @features:   only the bits featureNames(@family) names are looked at
  *
- * Text past kReportCapacity - 1 characters is cut off.  Allocates nothing
- * and makes no system call.
+ * Each set feature gets a line of its own; the text never ends with a
+ * newline.  Text past kReportCapacity - 1 characters is cut off.  Allocates
+ * nothing and makes no system call.
  */
 void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 			const char *target, CpuFamilyId family,

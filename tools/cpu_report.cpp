@@ -126,7 +126,7 @@ void printJson(const CpuAnswers &answers, const char *report)
 	for (const FeatureName &f : featureNames(answers.family)) {
 		if (answers.features & f.bit) {
 			fputs(separator, stdout);
-			printJsonString(f.name());
+			printJsonString(f.name);
 			separator = ", ";
 		}
 	}

@@ -1,4 +1,4 @@
-// The report text, and the bounded append it is built with.
+// The report text, and where a long one is cut.
 #include <string.h>
 
 #include <gtest/gtest.h>
@@ -70,50 +70,28 @@ TEST(FeatureReport, HasTheFixedFormat)
 
 TEST(FeatureReport, CutsALongTextAt299Characters)
 {
-	const std::string longLabel(400, 'L');
-	struct {
-		char report[kReportCapacity];
-		char guard;
-	} buffer;
-	buffer.guard = 0x5A;
-	buildFeatureReport(buffer.report, longLabel.c_str(), "Default",
-			   ANDROID_CPU_FAMILY_ARM, 0xF);
-	EXPECT_EQ(std::string(buffer.report),
-		  "Compiler Macro: \n" + longLabel.substr(0, 299 - 17));
-	EXPECT_EQ(buffer.guard, 0x5A) << "wrote past 300 bytes";
-}
-
-TEST(AppendBounded, KeepsAt299CharactersPlusNul)
-{
-	const size_t size = kReportCapacity;
-	const struct {
-		size_t before; // characters already in the buffer
-		size_t added;
-		size_t kept; // characters in the buffer afterwards
-	} cases[] = {
-	    {0, 0, 0},      {0, 10, 10},     {290, 9, 299}, // exactly fills
-	    {290, 10, 299}, {290, 100, 299}, {299, 1, 299}, // full already
-	    {0, 500, 299},
-	};
-	for (const auto &c : cases) {
-		char buffer[kReportCapacity + 1];
-		memset(buffer, 0x5A, sizeof buffer);
-		memset(buffer, 'a', c.before);
-		buffer[c.before] = '\0';
-		const std::string piece(c.added, 'b');
-		EXPECT_EQ(appendBounded(buffer, piece.c_str(), size),
-			  c.before + c.added);
-		EXPECT_EQ(strlen(buffer), c.kept) << c.before << "+" << c.added;
-		EXPECT_EQ(std::string(buffer, c.before),
-			  std::string(c.before, 'a'));
-		EXPECT_EQ(buffer[size], 0x5A) << "wrote past the size";
+	// The text before the macro label is 17 characters and the full ARM
+	// text after it 227: labels around the bound end the text at each side
+	// of it, and inside a piece.
+	const std::string head = "Compiler Macro: \n";
+	const std::string tail = report(ANDROID_CPU_FAMILY_ARM, 0xF)
+				     .substr(head.size() + strlen("__arm__"));
+	for (const size_t labelLength :
+	     {size_t{0}, size_t{54}, size_t{55}, size_t{56}, size_t{200},
+	      size_t{282}, size_t{283}, size_t{400}}) {
+		const std::string label(labelLength, 'L');
+		struct {
+			char report[kReportCapacity];
+			char guard;
+		} buffer;
+		memset(&buffer, 0x5A, sizeof buffer);
+		buildFeatureReport(buffer.report, label.c_str(), "Default",
+				   ANDROID_CPU_FAMILY_ARM, 0xF);
+		EXPECT_EQ(std::string(buffer.report),
+			  (head + label + tail).substr(0, 299))
+		    << labelLength;
+		EXPECT_EQ(buffer.guard, 0x5A) << "wrote past 300 bytes";
 	}
-
-	// A destination with no NUL in range is left alone.
-	char full[8];
-	memset(full, 'x', sizeof full);
-	EXPECT_EQ(appendBounded(full, "abc", sizeof full), 11u);
-	EXPECT_EQ(std::string(full, 8), "xxxxxxxx");
 }
 
 } // namespace
