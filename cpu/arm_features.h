@@ -9,6 +9,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/processor_build.h"
+
 namespace plumatorine
 {
 
@@ -22,6 +24,10 @@ namespace plumatorine
  * describes none of the features.
  */
 CpuFeatureMask armFeaturesFromCpuinfo(const char *text, size_t length);
+
+/* 32-bit ARM, armeabi and armeabi-v7a; cpu-report answers as it does. */
+inline constexpr ProcessorBuild kArmBuild = {ANDROID_CPU_FAMILY_ARM, "__arm__",
+					     armFeaturesFromCpuinfo, nullptr};
 
 } // namespace plumatorine
 

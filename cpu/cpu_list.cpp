@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "cpu/text_scan.h"
+#include "cpu/kernel_file.h"
 
 namespace plumatorine
 {
@@ -90,6 +90,17 @@ CpuMask readCpuList(const char *path)
 	if (length >= 0)
 		parseCpuRangeList(&mask, list, static_cast<size_t>(length));
 	return mask;
+}
+
+int usableCpuCount(CpuMask present, CpuMask possible)
+{
+	return __builtin_popcount(present & possible);
+}
+
+int countUsableCpus(const char *present, const char *possible)
+{
+	const CpuMask presentCpus = readCpuList(present);
+	return usableCpuCount(presentCpus, readCpuList(possible));
 }
 
 } // namespace plumatorine

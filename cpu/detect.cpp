@@ -3,11 +3,14 @@
  */
 #include "cpu/detect.h"
 
+#include "cpu/cpu_list.h"
+#include "cpu/kernel_file.h"
+
 namespace plumatorine
 {
 
 CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
-		       CpuMask usable)
+		       int usableCpus)
 {
 	CpuAnswers answers = defaultAnswers(build);
 	if (build.probe != nullptr)
@@ -15,15 +18,15 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
 	if (cpuinfo == nullptr)
 		return answers;
 
-	const int cores = __builtin_popcount(usable);
-	answers.count = cores > 0 ? cores : 1;
+	answers.count = usableCpus > 0 ? usableCpus : 1;
 	if (build.cpuinfoRules != nullptr)
 		answers.features |=
 		    build.cpuinfoRules(cpuinfo->data, cpuinfo->length);
 	return answers;
 }
 
-CpuAnswers detectCpu(const ProcessorBuild &build, const CpuSources &sources)
+CpuAnswers runCpuDetection(const ProcessorBuild &build,
+			   const CpuSources &sources)
 {
 	char buffer[kCpuinfoCapacity];
 	const int length =
@@ -31,10 +34,9 @@ CpuAnswers detectCpu(const ProcessorBuild &build, const CpuSources &sources)
 	if (length < 0)
 		return answersFrom(build, nullptr, 0);
 
-	const CpuMask present = readCpuList(sources.present);
-	const CpuMask possible = readCpuList(sources.possible);
 	const Text cpuinfo = {buffer, static_cast<size_t>(length)};
-	return answersFrom(build, &cpuinfo, present & possible);
+	return answersFrom(build, &cpuinfo,
+			   countUsableCpus(sources.present, sources.possible));
 }
 
 } // namespace plumatorine

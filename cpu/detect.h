@@ -9,7 +9,6 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "cpu/cpu_list.h"
 #include "cpu/processor_build.h"
 #include "cpu/text_scan.h"
 
@@ -23,7 +22,7 @@ inline constexpr size_t kCpuinfoCapacity = 4096;
 struct CpuAnswers {
 	CpuFamilyId family;
 	CpuFeatureMask features;
-	int count; // at least 1
+	int count; // 1 to 32
 };
 
 /* The answers of @build before detection: its family, no feature, one core. */
@@ -47,23 +46,27 @@ inline constexpr CpuSources kKernelCpuSources = {
 
 /*
  * answersFrom - the answers of @build, given what could be read
- * @cpuinfo: the text of /proc/cpuinfo, or nullptr when it could not be read
- * @usable:  the CPUs listed as both present and possible
+ * @cpuinfo:    the text of /proc/cpuinfo, or nullptr when it could not be read
+ * @usableCpus: how many CPUs the lists name as both present and possible
  *
  * Without cpuinfo the count stays 1 and the cpuinfo rules are not applied;
- * the processor's own probe, if the build has one, answers either way.
+ * a count of 0 also answers 1.  The processor's own probe, if the build has
+ * one, answers either way.
  */
 CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
-		       CpuMask usable);
+		       int usableCpus);
 
 /*
- * detectCpu - the detection procedure of @build over the files of @sources
+ * runCpuDetection - the detection procedure of @build over the files of
+ * @sources
  *
  * Reads cpuinfo (at most kCpuinfoCapacity bytes) and, only if that worked,
- * the two lists.  Opens, reads and closes each file once and allocates
- * nothing.
+ * the two lists.  Opens, reads and closes each file once, allocates nothing
+ * and keeps nothing: a pure function of the files' contents.  Needs about
+ * 4.3 KiB of stack.
  */
-CpuAnswers detectCpu(const ProcessorBuild &build, const CpuSources &sources);
+CpuAnswers runCpuDetection(const ProcessorBuild &build,
+			   const CpuSources &sources);
 
 } // namespace plumatorine
 

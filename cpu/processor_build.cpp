@@ -1,39 +1,26 @@
 /*
- * The processor builds, and which one this is.
+ * Which processor build this is.  Each build links only the code of its own
+ * processor: the ARM rules on 32-bit ARM, the CPUID probe on x86.
  */
 #include "cpu/processor_build.h"
 
+#if defined(__arm__)
 #include "cpu/arm_features.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-
+#elif defined(__i386__) || defined(__x86_64__)
 #include "cpu/x86_features.h"
 #endif
 
 namespace plumatorine
 {
 
-extern constexpr ProcessorBuild kArmBuild = {ANDROID_CPU_FAMILY_ARM, "__arm__",
-					     armFeaturesFromCpuinfo, nullptr};
-
-#if defined(__i386__) || defined(__x86_64__)
-namespace
-{
-CpuFeatureMask readX86Features()
-{
-	unsigned int eax, ebx, ecx, edx;
-	if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-		return 0;
-	return x86FeaturesFromCpuid(ecx);
-}
-} // namespace
-#endif
-
 #if defined(__arm__)
+/* armeabi (ARMv5TE and ARMv6) and armeabi-v7a alike. */
 extern constexpr ProcessorBuild kThisBuild = kArmBuild;
 #elif defined(__aarch64__)
-/* 64-bit ARM lies outside the families the report knows. */
+/*
+ * 64-bit ARM lies outside the families the report knows; NEON and VFP are
+ * part of its ABI, so there is nothing to ask.
+ */
 extern constexpr ProcessorBuild kThisBuild = {ANDROID_CPU_FAMILY_UNKNOWN,
 					      "__aarch64__", nullptr, nullptr};
 #elif defined(__x86_64__)

@@ -26,9 +26,6 @@ struct ProcessorBuild {
 	ProcessorProbe probe;      // nullptr: the processor is not asked
 };
 
-/* 32-bit ARM, the product build; cpu-report answers as it does. */
-extern const ProcessorBuild kArmBuild;
-
 /* The build for the processor this code is compiled for. */
 extern const ProcessorBuild kThisBuild;
 

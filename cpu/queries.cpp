@@ -91,7 +91,7 @@ void detectAndPublish(int self)
 {
 	pthread_cleanup_push(withdrawClaim,
 			     reinterpret_cast<void *>(intptr_t{self}));
-	gCpuState.answers = detectCpu(kThisBuild, kKernelCpuSources);
+	gCpuState.answers = runCpuDetection(kThisBuild, kKernelCpuSources);
 	pthread_cleanup_pop(0);
 	__atomic_store_n(&gCpuState.claim, kDetected, __ATOMIC_RELEASE);
 	wakeWaiters();

@@ -1,12 +1,8 @@
 /*
- * Bounded reading and scanning of kernel text files.
+ * Bounded scanning of kernel text.
  */
 #include "cpu/text_scan.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <pthread.h>
 #include <string.h>
 
 namespace plumatorine
@@ -20,36 +16,7 @@ bool isWordBlank(char c)
 	return c == ' ' || c == '\t';
 }
 
-/* Closes the file of a read that ends its thread. */
-void closeOnThreadEnd(void *file)
-{
-	static_cast<FileDescriptor *>(file)->close();
-}
-
-int readRetryingEintr(int fd, char *buffer, size_t capacity)
-{
-	ssize_t got;
-	do {
-		got = read(fd, buffer, capacity);
-	} while (got < 0 && errno == EINTR);
-	return got < 0 ? -1 : static_cast<int>(got);
-}
-
 } // namespace
-
-int readFileChunk(const char *path, char *buffer, size_t capacity)
-{
-	FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC));
-	if (!file.isOpen())
-		return -1;
-
-	int got;
-	pthread_cleanup_push(closeOnThreadEnd, &file);
-	got = readRetryingEintr(file.get(), buffer,
-				capacity > INT_MAX ? INT_MAX : capacity);
-	pthread_cleanup_pop(0);
-	return got;
-}
 
 bool findInfoField(Text text, const char *name, Text *value)
 {

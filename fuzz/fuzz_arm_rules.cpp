@@ -3,57 +3,61 @@
 // the 64 bytes the library reads), then the lists, then the cpuinfo text (cut
 // to the 4096 bytes the library reads).  The answers must keep the rules'
 // invariants whatever the bytes, and the rules, which read the fields in
-// place, must answer as a model that copies each field and reads the
-// architecture with strtol.
+// place, must answer as a model that shares no code with them: the fields
+// found and copied with std::string searches, the number read by strtol.
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include "cpu/arm_features.h"
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
 #include "cpu/processor_build.h"
 #include "cpu/text_scan.h"
-#include "tests/support/field_model.h"
+#include "fuzz/text_model.h"
 
 using namespace plumatorine;
 
 namespace
 {
 
-CpuFeatureMask modelRules(const char *text, size_t length)
+// The value of field @name as a C string, the way the rules describe it: the
+// copy ends at the value's first NUL, as a C string would.
+bool field(const std::string &text, const char *name, std::string *value)
 {
+	if (!modelLookup(text, name, value))
+		return false;
+	value->resize(strlen(value->c_str()));
+	return true;
+}
+
+CpuFeatureMask modelRules(const char *data, size_t length)
+{
+	const std::string text(data, length);
 	CpuFeatureMask features = 0;
-	const HeapString architecture(
-	    lookupInfoField(text, length, "CPU architecture"));
-	if (architecture.get() != nullptr) {
+	std::string architecture, name, list;
+	if (field(text, "CPU architecture", &architecture)) {
 		char *stop;
-		const long number = strtol(architecture.get(), &stop, 10);
-		bool armv7 = number >= 7 && stop != architecture.get();
-		if (armv7) {
-			const HeapString processor(
-			    lookupInfoField(text, length, "Processor"));
-			const HeapString model(
-			    processor.get()
-				? nullptr
-				: lookupInfoField(text, length, "model name"));
-			const char *name =
-			    processor.get() ? processor.get() : model.get();
-			armv7 = !wordListContains(name, "(v6l)");
-		}
+		const long number = strtol(architecture.c_str(), &stop, 10);
+		bool armv7 = number >= 7 && stop != architecture.c_str();
+		if (armv7 && (field(text, "Processor", &name) ||
+			      field(text, "model name", &name)))
+			armv7 = !modelContains(name, "(v6l)");
 		if (armv7)
 			features |= ANDROID_CPU_ARM_FEATURE_ARMv7;
 		if (number >= 6)
 			features |= ANDROID_CPU_ARM_FEATURE_LDREX_STREX;
 	}
-	const HeapString list(lookupInfoField(text, length, "Features"));
-	if (wordListContains(list.get(), "vfpv3") ||
-	    wordListContains(list.get(), "vfpv3d16") ||
-	    wordListContains(list.get(), "fp"))
-		features |= ANDROID_CPU_ARM_FEATURE_VFPv3;
-	if (wordListContains(list.get(), "neon") ||
-	    wordListContains(list.get(), "asimd"))
-		features |= ANDROID_CPU_ARM_FEATURE_NEON |
-			    ANDROID_CPU_ARM_FEATURE_VFPv3;
+	if (modelLookup(text, "Features", &list)) {
+		if (modelContains(list, "vfpv3") ||
+		    modelContains(list, "vfpv3d16") ||
+		    modelContains(list, "fp"))
+			features |= ANDROID_CPU_ARM_FEATURE_VFPv3;
+		if (modelContains(list, "neon") || modelContains(list, "asimd"))
+			features |= ANDROID_CPU_ARM_FEATURE_NEON |
+				    ANDROID_CPU_ARM_FEATURE_VFPv3;
+	}
 	return features;
 }
 
@@ -84,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	CpuMask presentMask = 0, possibleMask = 0;
 	parseCpuRangeList(&presentMask, present, presentLength);
 	parseCpuRangeList(&possibleMask, possible, possibleLength);
-	const CpuAnswers answers =
-	    answersFrom(kArmBuild, &cpuinfo, presentMask & possibleMask);
+	const CpuAnswers answers = answersFrom(
+	    kArmBuild, &cpuinfo, usableCpuCount(presentMask, possibleMask));
 	if (answers.family != ANDROID_CPU_FAMILY_ARM || answers.count < 1 ||
 	    answers.count > 32)
 		abort();

@@ -1,13 +1,12 @@
-// findInfoField, and its copying model lookupInfoField of the test helpers,
-// over arbitrary text, with each field name detection asks for, against a
-// model written with std::string searches.
+// findInfoField over arbitrary text, with each field name detection asks
+// for, against the model of fuzz/text_model.h.
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
 #include "cpu/text_scan.h"
-#include "tests/support/field_model.h"
+#include "fuzz/text_model.h"
 
 using namespace plumatorine;
 
@@ -16,31 +15,6 @@ namespace
 
 const char *const kNames[] = {"CPU architecture", "Processor", "model name",
 			      "Features"};
-
-// The value the field rules give, or false for none.
-bool modelLookup(const std::string &text, const std::string &name,
-		 std::string *value)
-{
-	size_t hit = 0, from = 0;
-	for (;;) {
-		hit = text.find(name, from);
-		if (hit == std::string::npos)
-			return false;
-		if (hit == 0 || text[hit - 1] == '\n')
-			break;
-		from = hit + name.size();
-	}
-	const size_t colon = text.find(':', hit + name.size());
-	if (colon == std::string::npos || colon + 1 >= text.size() ||
-	    text[colon + 1] != ' ')
-		return false;
-	const size_t start = colon + 2;
-	const size_t newline = text.find('\n', start);
-	*value = text.substr(
-	    start,
-	    (newline == std::string::npos ? text.size() : newline) - start);
-	return true;
-}
 
 } // namespace
 
@@ -51,15 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (const char *name : kNames) {
 		std::string expected;
 		const bool found = modelLookup(model, name, &expected);
-		const HeapString copy(lookupInfoField(text, size, name));
-		const char *value = copy.get();
-		if (found != (value != nullptr))
-			abort();
-		// The copy holds the whole value, NUL bytes and all, then a NUL.
-		if (value &&
-		    (memcmp(value, expected.data(), expected.size()) != 0 ||
-		     value[expected.size()] != '\0'))
-			abort();
 		Text inPlace;
 		if (findInfoField({text, size}, name, &inPlace) != found)
 			abort();

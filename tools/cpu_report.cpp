@@ -28,7 +28,8 @@
 
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
-#include "cpu/processor_build.h"
+#include "cpu/kernel_file.h"
+#include "cpu/arm_features.h"
 #include "cpu/text_scan.h"
 #include "report/feature_report.h"
 
@@ -191,8 +192,9 @@ int main(int argc, char **argv)
 		}
 	}
 
-	const CpuAnswers answers = answersFrom(
-	    kArmBuild, cpuinfoRead ? &cpuinfo : nullptr, masks[0] & masks[1]);
+	const CpuAnswers answers =
+	    answersFrom(kArmBuild, cpuinfoRead ? &cpuinfo : nullptr,
+			usableCpuCount(masks[0], masks[1]));
 	char report[kReportCapacity];
 	buildFeatureReport(report, kArmBuild.macroLabel, kTargetLabel,
 			   answers.family, answers.features);

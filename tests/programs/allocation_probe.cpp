@@ -10,7 +10,7 @@
 #include <plumatorinetest/plumatorinetest.h>
 
 #include "cpu/detect.h"
-#include "cpu/processor_build.h"
+#include "cpu/arm_features.h"
 #include "tests/support/answers.h"
 #include "tests/support/fixtures.h"
 
@@ -75,7 +75,7 @@ int main()
 		const std::string lists = fixturePath(c.lists);
 		gCalls = 0;
 		gCounting = true;
-		const CpuAnswers answers = detectCpu(
+		const CpuAnswers answers = runCpuDetection(
 		    kArmBuild, {cpuinfo.c_str(), lists.c_str(), lists.c_str()});
 		gCounting = false;
 		if (gCalls != 0 || answers.features != c.mask) {

@@ -104,9 +104,9 @@ protected:
 	void detect(const std::string &cpuinfo, const std::string &present,
 		    const std::string &possible)
 	{
-		const CpuAnswers answers =
-		    detectCpu(kArmBuild, {cpuinfo.c_str(), present.c_str(),
-					  possible.c_str()});
+		const CpuAnswers answers = runCpuDetection(
+		    kArmBuild,
+		    {cpuinfo.c_str(), present.c_str(), possible.c_str()});
 		EXPECT_EQ(answers.family, ANDROID_CPU_FAMILY_ARM);
 		features_ = answers.features;
 		count_ = answers.count;

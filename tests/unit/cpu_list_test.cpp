@@ -103,4 +103,27 @@ TEST(ReadCpuList, ReadsOnlyTheFirst64Bytes)
 		  0x7u);
 }
 
+TEST(CountUsableCpus, CountsTheCpusBothListsName)
+{
+	TempDir dir;
+	const std::string missing = dir.path("missing");
+	const std::string cpus01 = dir.write("0-1", "0-1\n");
+	const std::string cpus03 = dir.write("0-3", "0-3\n");
+	const std::string cpus23 = dir.write("2-3", "2-3\n");
+	const std::string all = dir.write("0-40", "0-40\n");
+	const struct {
+		const std::string &present, &possible;
+		int count;
+	} cases[] = {
+	    {cpus01, cpus03, 2}, {cpus03, cpus01, 2},  {cpus03, cpus03, 4},
+	    {cpus01, cpus23, 0}, {missing, cpus03, 0}, {cpus03, missing, 0},
+	    {all, all, 32},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(
+		    countUsableCpus(c.present.c_str(), c.possible.c_str()),
+		    c.count)
+		    << c.present << " and " << c.possible;
+}
+
 } // namespace

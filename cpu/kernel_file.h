@@ -1,0 +1,67 @@
+/*
+ * Reading kernel text files: one bounded read, and a descriptor closed on
+ * every path.
+ */
+#ifndef PLUMATORINE_CPU_KERNEL_FILE_H
+#define PLUMATORINE_CPU_KERNEL_FILE_H
+
+#include <stddef.h>
+#include <unistd.h>
+
+namespace plumatorine
+{
+
+/* Owns an open file descriptor and closes it when it goes out of scope. */
+class FileDescriptor
+{
+public:
+	explicit FileDescriptor(int fd) : fd_(fd) {}
+	~FileDescriptor()
+	{
+		close();
+	}
+	FileDescriptor(const FileDescriptor &) = delete;
+	FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+	/* Closes the descriptor now; the owner then holds none. */
+	void close()
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+		fd_ = -1;
+	}
+
+	int get() const
+	{
+		return fd_;
+	}
+	bool isOpen() const
+	{
+		return fd_ >= 0;
+	}
+
+private:
+	int fd_;
+};
+
+/*
+ * readFileChunk - read the start of a file with one read
+ * @path:     NUL-terminated file name
+ * @buffer:   at least @capacity bytes
+ * @capacity: most bytes to read (clamped to INT_MAX)
+ *
+ * Opens with O_CLOEXEC, so that a program that another thread executes
+ * meanwhile does not inherit the descriptor.  Makes exactly one successful
+ * read(2), repeated only while it fails with EINTR.  The descriptor is closed
+ * on every path, also when the thread ends inside the read (cancelled, or by
+ * pthread_exit from a signal handler).  Nothing is added to the data (no
+ * NUL) and bytes past the result are left as they were.
+ *
+ * Returns the number of bytes read (0 to @capacity), or -1 when the file
+ * cannot be opened or read, with errno telling why.
+ */
+int readFileChunk(const char *path, char *buffer, size_t capacity);
+
+} // namespace plumatorine
+
+#endif

@@ -1,0 +1,49 @@
+/*
+ * The x86 feature bits: which bit of CPUID leaf 1 means which feature, and
+ * the CPUID call itself.
+ */
+#include "cpu/x86_features.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+namespace plumatorine
+{
+
+namespace
+{
+
+struct CpuidFeature {
+	uint32_t ecxBit; // the bit in ECX of CPUID leaf 1
+	CpuFeatureMask feature;
+};
+
+constexpr CpuidFeature kCpuidLeaf1EcxFeatures[] = {
+    {1u << 9, ANDROID_CPU_X86_FEATURE_SSSE3},
+    {1u << 22, ANDROID_CPU_X86_FEATURE_MOVBE},
+    {1u << 23, ANDROID_CPU_X86_FEATURE_POPCNT},
+};
+
+} // namespace
+
+CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx)
+{
+	CpuFeatureMask features = 0;
+	for (const CpuidFeature &f : kCpuidLeaf1EcxFeatures)
+		if (leaf1Ecx & f.ecxBit)
+			features |= f.feature;
+	return features;
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+CpuFeatureMask readX86Features()
+{
+	unsigned int eax, ebx, ecx, edx;
+	if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+		return 0;
+	return x86FeaturesFromCpuid(ecx);
+}
+#endif
+
+} // namespace plumatorine
