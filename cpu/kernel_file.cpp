@@ -6,19 +6,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
 
 namespace plumatorine
 {
 
 namespace
 {
-
-/* Closes the file of a read that ends its thread. */
-void closeOnThreadEnd(void *file)
-{
-	static_cast<FileDescriptor *>(file)->close();
-}
 
 int readRetryingEintr(int fd, char *buffer, size_t capacity)
 {
@@ -37,12 +30,8 @@ int readFileChunk(const char *path, char *buffer, size_t capacity)
 	if (!file.isOpen())
 		return -1;
 
-	int got;
-	pthread_cleanup_push(closeOnThreadEnd, &file);
-	got = readRetryingEintr(file.get(), buffer,
-				capacity > INT_MAX ? INT_MAX : capacity);
-	pthread_cleanup_pop(0);
-	return got;
+	return readRetryingEintr(file.get(), buffer,
+				 capacity > INT_MAX ? INT_MAX : capacity);
 }
 
 } // namespace plumatorine

@@ -53,9 +53,10 @@ private:
  * Opens with O_CLOEXEC, so that a program that another thread executes
  * meanwhile does not inherit the descriptor.  Makes exactly one successful
  * read(2), repeated only while it fails with EINTR.  The descriptor is closed
- * on every path, also when the thread ends inside the read (cancelled, or by
- * pthread_exit from a signal handler).  Nothing is added to the data (no
- * NUL) and bytes past the result are left as they were.
+ * on every return; a caller that may be cancelled or ended by a signal
+ * handler meanwhile keeps both off for the call, as the first query does.
+ * Nothing is added to the data (no NUL) and bytes past the result are left
+ * as they were.
  *
  * Returns the number of bytes read (0 to @capacity), or -1 when the file
  * cannot be opened or read, with errno telling why.

@@ -1,10 +1,16 @@
 /*
- * The detection record and the three exported queries.
+ * The published answers and the three exported queries.
+ *
+ * The first query of a thread that finds nothing published runs detection
+ * itself, in a signal handler too, and publishes what it found with one
+ * compare-and-swap from kUnpublished; winner or loser, it answers what is
+ * published then.  Nobody waits for anybody, and the first answers published
+ * stand for the life of the process.  Threads that race the first query may
+ * each read the files: that is paid once, in parallel.
  */
 #include <errno.h>
-#include <limits.h>
-#include <linux/futex.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdint.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +18,7 @@
 #include <plumatorinetest/plumatorinetest.h>
 
 #include "cpu/detect.h"
+#include "cpu/detection_state.h"
 #include "cpu/export.h"
 
 namespace plumatorine
@@ -19,139 +26,100 @@ namespace plumatorine
 namespace
 {
 
-/*
- * The state of the record is its claim word, which is also the futex that
- * waiters sleep on:
- *
- *   kUnclaimed   nothing is known yet and no thread is detecting;
- *   a thread id  that thread (its kernel id, unique among live threads) is
- *                running detection;
- *   kDetected    answers holds the detected answers, for good.
- *
- * Claiming is one compare-and-swap that names the claimant, so no signal can
- * land between deciding to detect and being known as the detecting thread.
- * The detecting thread writes answers and then stores kDetected with release
- * order: a reader that sees kDetected (acquire) sees the whole record.
- */
-constexpr int kUnclaimed = 0;
-constexpr int kDetected = -1;
+CpuDetectionState gCpuDetectionState = kUnpublished;
 
-struct CpuDetectionState {
-	CpuAnswers answers;
-	int claim;
+/*
+ * One load of the state.  The word carries every answer, so no ordering is
+ * needed.  ARMv5 has no exclusive loads, and its compilers would call out of
+ * line for an atomic one; an aligned word load is single-copy atomic on
+ * every ARM processor.
+ */
+inline CpuDetectionState loadState()
+{
+#if defined(__arm__) && __ARM_ARCH < 6
+	return {
+	    *static_cast<const volatile uint32_t *>(&gCpuDetectionState.word)};
+#else
+	return {__atomic_load_n(&gCpuDetectionState.word, __ATOMIC_RELAXED)};
+#endif
+}
+
+/*
+ * Publishes @found unless answers are published already; returns what is
+ * published now.  The __sync form is lock-free on every build: inline
+ * instructions from ARMv6 on, the kernel's helper on ARMv5 (through libgcc,
+ * which is linked in statically).
+ */
+CpuDetectionState publish(CpuDetectionState found)
+{
+	const uint32_t before = __sync_val_compare_and_swap(
+	    &gCpuDetectionState.word, kUnpublished.word, found.word);
+	return before == kUnpublished.word ? found : CpuDetectionState{before};
+}
+
+/*
+ * The kernel's own 64-signal set (rt_sigprocmask takes 8 bytes on every
+ * Android ABI; 32-bit bionic's sigset_t holds 32 signals before API 28).
+ */
+struct KernelSignalSet {
+	unsigned long words[64 / (8 * sizeof(unsigned long))];
 };
 
-CpuDetectionState gCpuState = {{0, 0, 0}, kUnclaimed};
+/* The signals that a fault raises on the faulting thread itself. */
+constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
+				       SIGFPE,  SIGTRAP, SIGSYS};
 
-/*
- * A waiter sleeps this long at most before it checks that the claimant is
- * still a thread of this process; a fork copies the claim of a thread that
- * the child does not have.
- */
-constexpr long kClaimCheckNanoseconds = 20L * 1000 * 1000;
-
-void wakeWaiters()
+/* Every signal but the synchronous ones. */
+KernelSignalSet asynchronousSignals()
 {
-	syscall(SYS_futex, &gCpuState.claim, FUTEX_WAKE_PRIVATE, INT_MAX,
-		nullptr, nullptr, 0);
-}
-
-/* Sleeps while the claim is still @claimant, for a while at most. */
-void waitWhileClaimed(int claimant)
-{
-	/* The kernel's own timespec of this call: two longs on every ABI. */
-	struct {
-		long seconds;
-		long nanoseconds;
-	} timeout = {0, kClaimCheckNanoseconds};
-	syscall(SYS_futex, &gCpuState.claim, FUTEX_WAIT_PRIVATE, claimant,
-		&timeout, nullptr, 0);
-}
-
-/* Whether thread @tid belongs to this process (its thread group). */
-bool isThreadOfThisProcess(int tid)
-{
-	return syscall(SYS_tgkill, getpid(), tid, 0) == 0 || errno != ESRCH;
+	KernelSignalSet set;
+	for (unsigned long &w : set.words)
+		w = ~0ul;
+	for (const int synchronous : kSynchronousSignals) {
+		const unsigned bit = static_cast<unsigned>(synchronous - 1);
+		set.words[bit / (8 * sizeof(unsigned long))] &=
+		    ~(1ul << bit % (8 * sizeof(unsigned long)));
+	}
+	return set;
 }
 
 /*
- * Runs when the detecting thread ends inside detection (cancelled, or ended
- * by pthread_exit from a signal handler): its claim is withdrawn and the
- * waiters woken, so that the next query detects afresh.
+ * Detects and publishes, with the thread's asynchronous signals blocked and
+ * its cancellation disabled throughout, so that no handler runs inside
+ * detection and nothing can end the thread or jump out of it there: every
+ * file it opens is closed.  A pending signal or cancel acts once the mask and
+ * the state are back, at the caller's next chance.  errno is kept, for
+ * handlers' sake.
  */
-void withdrawClaim(void *claimant)
-{
-	int expected = static_cast<int>(reinterpret_cast<intptr_t>(claimant));
-	__atomic_compare_exchange_n(&gCpuState.claim, &expected, kUnclaimed,
-				    false, __ATOMIC_RELEASE, __ATOMIC_RELAXED);
-	wakeWaiters();
-}
-
-void detectAndPublish(int self)
-{
-	pthread_cleanup_push(withdrawClaim,
-			     reinterpret_cast<void *>(intptr_t{self}));
-	gCpuState.answers = runCpuDetection(kThisBuild, kKernelCpuSources);
-	pthread_cleanup_pop(0);
-	__atomic_store_n(&gCpuState.claim, kDetected, __ATOMIC_RELEASE);
-	wakeWaiters();
-}
-
-/*
- * The first query's path: claim and detect, or wait for the claimant, or,
- * re-entered from a signal handler on the claimant's own thread, answer the
- * build's defaults at once.  A query whose handler completed detection
- * meanwhile finds kDetected.  errno is kept, for handlers' sake.
- */
-__attribute__((noinline)) CpuAnswers firstAnswers()
+__attribute__((noinline)) CpuDetectionState detectAndPublish()
 {
 	const int savedErrno = errno;
-	const int self = static_cast<int>(gettid());
-	CpuAnswers found;
-	for (;;) {
-		int claim = kUnclaimed;
-		if (__atomic_compare_exchange_n(&gCpuState.claim, &claim, self,
-						false, __ATOMIC_ACQUIRE,
-						__ATOMIC_ACQUIRE)) {
-			detectAndPublish(self);
-			found = gCpuState.answers;
-			break;
-		}
-		if (claim == kDetected) {
-			found = gCpuState.answers;
-			break;
-		}
-		if (claim == self) {
-			found = defaultAnswers(kThisBuild);
-			break;
-		}
-		waitWhileClaimed(claim);
-		if (__atomic_load_n(&gCpuState.claim, __ATOMIC_RELAXED) ==
-			claim &&
-		    !isThreadOfThisProcess(claim))
-			__atomic_compare_exchange_n(
-			    &gCpuState.claim, &claim, kUnclaimed, false,
-			    __ATOMIC_RELAXED, __ATOMIC_RELAXED);
-	}
+	const KernelSignalSet blocked = asynchronousSignals();
+	KernelSignalSet saved;
+	syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked, &saved,
+		sizeof(KernelSignalSet));
+#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	int savedCancelState;
+	pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &savedCancelState);
+#endif
+	const CpuDetectionState published = publish(
+	    publishedState(runCpuDetection(kThisBuild, kKernelCpuSources)));
+#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	pthread_setcancelstate(savedCancelState, nullptr);
+#endif
+	syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
+		sizeof(KernelSignalSet));
 	errno = savedErrno;
-	return found;
+	return published;
 }
 
-/* One answer of the first query: keeps its record off the queries' frames. */
-template <typename T>
-__attribute__((noinline)) T firstAnswer(T CpuAnswers::*which)
+/* After the first query: one load, one test and the field's mask. */
+inline CpuDetectionState answers()
 {
-	return firstAnswers().*which;
-}
-
-/* After the first query this is one acquire load and the answer's load. */
-template <typename T> inline T answer(T CpuAnswers::*which)
-{
-	if (__builtin_expect(__atomic_load_n(&gCpuState.claim,
-					     __ATOMIC_ACQUIRE) == kDetected,
-			     1))
-		return gCpuState.answers.*which;
-	return firstAnswer(which);
+	const CpuDetectionState state = loadState();
+	if (__builtin_expect(isPublished(state), 1))
+		return state;
+	return detectAndPublish();
 }
 
 } // namespace
@@ -159,15 +127,15 @@ template <typename T> inline T answer(T CpuAnswers::*which)
 
 extern "C" PLUMA_EXPORT CpuFamilyId android_getCpuFamily(void)
 {
-	return plumatorine::answer(&plumatorine::CpuAnswers::family);
+	return plumatorine::familyOf(plumatorine::answers());
 }
 
 extern "C" PLUMA_EXPORT CpuFeatureMask android_getCpuFeatures(void)
 {
-	return plumatorine::answer(&plumatorine::CpuAnswers::features);
+	return plumatorine::featuresOf(plumatorine::answers());
 }
 
 extern "C" PLUMA_EXPORT int android_getCpuCount(void)
 {
-	return plumatorine::answer(&plumatorine::CpuAnswers::count);
+	return plumatorine::countOf(plumatorine::answers());
 }

@@ -40,8 +40,8 @@ CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx)
 CpuFeatureMask readX86Features()
 {
 	unsigned int eax, ebx, ecx, edx;
-	if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-		return 0;
+	__cpuid(1, eax, ebx, ecx, edx);
+	(void)eax, (void)ebx, (void)edx;
 	return x86FeaturesFromCpuid(ecx);
 }
 #endif

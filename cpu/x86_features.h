@@ -23,8 +23,10 @@ CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx);
 /*
  * readX86Features - the feature bits of the processor this code runs on
  *
- * Asks CPUID leaf 1; 0 where the processor has no such leaf.  Makes no
- * system call.
+ * Asks CPUID leaf 1 directly: every x86 processor that Android runs on has
+ * it (its x86 ABI requires SSSE3), and checking leaf 0 first would be a
+ * second CPUID, which traps to the hypervisor on a virtual machine.  Makes
+ * no system call.
  */
 CpuFeatureMask readX86Features();
 #endif

@@ -151,7 +151,7 @@ stage kernels bash "$PLUMA_ROOT/tests/kernels/run.sh" "$PLUMA_ROOT" "$out/kernel
 
 clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLUMA_JAVA=OFF)
 stage asan+ubsan build_and_test "$out/asan" -- "${clang_args[@]}" -DPLUMA_SANITIZE=address,undefined
-stage tsan build_and_test "$out/tsan" -L concurrency -- "${clang_args[@]}" -DPLUMA_SANITIZE=thread
+stage tsan build_and_test "$out/tsan" -L race -- "${clang_args[@]}" -DPLUMA_SANITIZE=thread
 
 fuzz() {
 	local dir=$out/fuzz runs=${PLUMA_FUZZ_RUNS:-2000000} target i status=0

@@ -1,6 +1,8 @@
-// Prints what the real shared library answers in this process, and the
-// report its JNI entry hands to Java:
-//   family F / features 0xN / count C / report: / the report text
+// Prints what the real shared library answers in this process, whether its
+// first query kept errno as the caller left it, and the report its JNI entry
+// hands to Java:
+//   family F / features 0xN / count C / errno kept|changed / report: / text
+#include <errno.h>
 #include <stdio.h>
 
 #include <plumatorinetest/plumatorinetest.h>
@@ -11,11 +13,14 @@ int main()
 {
 	FakeJni jni;
 	initFakeJni(&jni);
+	errno = ENOTRECOVERABLE;
+	const CpuFamilyId family = android_getCpuFamily();
+	const bool errnoKept = errno == ENOTRECOVERABLE;
 	Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
 							       nullptr);
-	printf("family %d\nfeatures 0x%llx\ncount %d\nreport:\n%s\n",
-	       static_cast<int>(android_getCpuFamily()),
+	printf("family %d\nfeatures 0x%llx\ncount %d\nerrno %s\nreport:\n%s\n",
+	       static_cast<int>(family),
 	       static_cast<unsigned long long>(android_getCpuFeatures()),
-	       android_getCpuCount(), jni.text);
+	       android_getCpuCount(), errnoKept ? "kept" : "changed", jni.text);
 	return jni.calls == 1 ? 0 : 1;
 }

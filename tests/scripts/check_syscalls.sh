@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # check_syscalls.sh PROBE RACE: the first query opens, reads and closes each of
-# the three kernel files once and makes no other system call; later queries
-# and reports make none at all; racing threads still read the files once;
-# and where /proc/cpuinfo cannot be read, the CPU lists are never opened.
+# the three kernel files once, between one call that blocks the thread's
+# asynchronous signals and one that restores its mask, and makes no other
+# system call; later queries and reports make none at all; racing threads
+# each read the three files at most once; and where /proc/cpuinfo cannot be
+# read, the CPU lists are never opened.
 set -u
 probe=$1 race=$2
 log=$(mktemp) && trap 'rm -f "$log"' EXIT
@@ -16,7 +18,7 @@ phase() { # the calls between two markers, one name and path a line
 		on { sub(/^[0-9]+ +/, ""); print }' "$log"
 }
 first=$(phase first-query later)
-expected='gettid()
+expected='rt_sigprocmask(SIG_BLOCK, ~[ILL TRAP BUS FPE SEGV SYS], [], 8) = 0
 openat(AT_FDCWD, "/proc/cpuinfo", O_RDONLY|O_CLOEXEC) = FD
 read(FD, 4096)
 close(FD) = 0
@@ -25,17 +27,16 @@ read(FD, 64)
 close(FD) = 0
 openat(AT_FDCWD, "/sys/devices/system/cpu/possible", O_RDONLY|O_CLOEXEC) = FD
 read(FD, 64)
-close(FD) = 0'
+close(FD) = 0
+rt_sigprocmask(SIG_SETMASK, [], NULL, 8) = 0'
 # Keep each call's size, not the bytes or the descriptor number the machine
-# gave it.  The query names its thread to claim detection, and wakes the
-# waiters (none here) once it is done.
+# gave it.
 fd=$(printf '%s\n' "$first" | sed -n 's/^openat(.*"\/proc\/cpuinfo".* = \([0-9]*\)$/\1/p')
 got=$(printf '%s\n' "$first" | sed -E \
 	-e "s/^(openat\(.*\)) += $fd\$/\1 = FD/" \
 	-e "s/^read\($fd, .*, ([0-9]+)\) += [0-9]+\$/read(FD, \1)/" \
 	-e "s/^close\($fd\) += 0\$/close(FD) = 0/" \
-	-e 's/^gettid\(\) += [0-9]+$/gettid()/' |
-	sed -E '$ { /^futex\(0x[0-9a-f]+, FUTEX_WAKE_PRIVATE, [0-9]+\) += 0$/d }')
+	-e 's/ +(= 0)$/ \1/')
 [ "$got" = "$expected" ] || fail "first query made other calls:
 $got"
 later=$(phase later end)
@@ -44,7 +45,11 @@ $later"
 
 strace -f -qq -o "$log" -e trace=openat,open "$race" >/dev/null || fail "race failed"
 opens=$(grep -c '"/proc/cpuinfo"' "$log")
-[ "$opens" = 1 ] || fail "64 racing threads opened /proc/cpuinfo $opens times"
+for list in present possible; do
+	[ "$(grep -c "\"/sys/devices/system/cpu/$list\"" "$log")" = "$opens" ] ||
+		fail "racing threads opened /proc/cpuinfo $opens times but $list otherwise"
+done
+[ "$opens" -ge 1 ] && [ "$opens" -le 64 ] || fail "64 racing threads opened /proc/cpuinfo $opens times"
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
 # A /proc of its own whose cpuinfo is a folder: it opens, and reads fail.
@@ -54,5 +59,6 @@ in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc/cpuin
 	unreadable "$log" "$probe" 2>/dev/null || fail "probe failed with /proc/cpuinfo unreadable"
 grep -q '"/proc/cpuinfo"' "$log" || fail "the probe did not try /proc/cpuinfo"
 grep -q '/sys/devices/system/cpu' "$log" && fail "the CPU lists were opened though /proc/cpuinfo could not be read"
-echo "first query: 3 open/read/close pairs; later calls: none; race: one detection;" \
+echo "first query: 3 open/read/close pairs inside one signal mask; later calls: none;" \
+	"race: $opens detections of 64 threads;" \
 	"unreadable /proc/cpuinfo: the lists left unopened"

@@ -3,8 +3,9 @@
 # that opens but cannot be read (a folder, on a /proc of its own in a mount
 # namespace of its own), the real library answers through its first query
 # the build's defaults: the build's family, no feature from the text and one
-# core, whatever the CPU lists say.  An x86 build still names what its
-# processor's CPUID reports.
+# core, whatever the CPU lists say, and errno is as the caller left it,
+# though a read failed.  An x86 build still names what its processor's CPUID
+# reports.
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
@@ -23,11 +24,12 @@ features=0x0
 [ "$lines_of" = X86 ] && features=$(host_x86_mask)
 want="family $family
 features $features
-count 1"
-got=$(echo "$out" | sed -n '1,3p')
+count 1
+errno kept"
+got=$(echo "$out" | sed -n '1,4p')
 [ "$got" = "$want" ] || {
 	echo "FAIL: with /proc/cpuinfo unreadable the library answers:"
 	diff <(echo "$want") <(echo "$got")
 	exit 1
 }
-echo "/proc/cpuinfo unreadable: family $family, features $features, 1 core"
+echo "/proc/cpuinfo unreadable: family $family, features $features, 1 core, errno kept"

@@ -3,6 +3,7 @@
 #define PLUMATORINE_TESTS_TEMP_DIR_H
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,16 +74,14 @@ private:
 	std::string path_;
 };
 
-// The number of descriptors this process has open.
+// The number of descriptors below 1024 this process has open: asked of each
+// number, so that it holds also once the main thread has ended (/proc then
+// shows no descriptors of the process).
 inline int openDescriptorCount()
 {
 	int count = 0;
-	if (DIR *d = opendir("/proc/self/fd")) {
-		while (readdir(d))
-			count++;
-		closedir(d);
-		count -= 3; // ".", ".." and the one opendir holds
-	}
+	for (int fd = 0; fd < 1024; fd++)
+		count += fcntl(fd, F_GETFD) != -1;
 	return count;
 }
 

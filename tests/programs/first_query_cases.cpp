@@ -1,0 +1,591 @@
+// The first query of a fresh process under real signals, thread ends, jumps,
+// forks, namespaces and system-call filters, through the public header only.
+//
+//   first_query_cases CASE [PROCESSES]
+//
+// Each case runs in PROCESSES fresh processes (the case's own number by
+// default), each killed as hung after 10 s, so every wait is bounded.  The
+// truth is what a fresh process answers that nothing disturbs.  Exits 0 when
+// every process answered the truth, 77 when the case cannot run here (the
+// kernel or the emulator refuses what it needs), 1 otherwise.
+#include <errno.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pthread.h>
+#include <sched.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "tests/support/answers.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+
+const int kSkip = 77;
+
+// What a fresh process answers, and how long its first query took.
+Answers gTruth;
+long gFirstQueryNanoseconds;
+
+// The text a case's process sends back: what went wrong, empty for the
+// truth.
+struct Verdict {
+	char text[160];
+};
+
+int gVerdictPipe = -1;
+
+// Ends the case's process with its verdict (nullptr: the truth).  May be
+// called from any thread; the process ends.
+[[noreturn]] void finish(const char *text)
+{
+	Verdict v = {};
+	if (text != nullptr)
+		snprintf(v.text, sizeof v.text, "%s", text);
+	const bool sent = write(gVerdictPipe, &v, sizeof v) == sizeof v;
+	_exit(sent ? 0 : 1);
+}
+
+enum class Outcome { kTruth, kWrong, kHung, kSkipped };
+
+// Runs @body in a fresh process; @verdict gets its text: kWrong when there
+// is one.
+Outcome inProcess(const char *(*body)(), Verdict *verdict)
+{
+	int channel[2];
+	if (pipe(channel) != 0) {
+		snprintf(verdict->text, sizeof verdict->text, "no pipe");
+		return Outcome::kWrong;
+	}
+	const pid_t child = fork();
+	if (child == 0) {
+		close(channel[0]);
+		gVerdictPipe = channel[1];
+		finish(body());
+	}
+	close(channel[1]);
+	int status = 0;
+	bool ended = false;
+	for (int ms = 0; ms < 10000 && !ended; ms++) {
+		if (waitpid(child, &status, WNOHANG) == child)
+			ended = true;
+		else
+			usleep(1000);
+	}
+	if (!ended) {
+		kill(child, SIGKILL);
+		waitpid(child, nullptr, 0);
+	}
+	const bool answered =
+	    ended && read(channel[0], verdict, sizeof *verdict) ==
+			 static_cast<ssize_t>(sizeof *verdict);
+	close(channel[0]);
+	if (!ended)
+		return Outcome::kHung;
+	if (WIFEXITED(status) && WEXITSTATUS(status) == kSkip)
+		return Outcome::kSkipped;
+	if (!answered) {
+		snprintf(verdict->text, sizeof verdict->text,
+			 "the process ended without a verdict (status %#x)",
+			 static_cast<unsigned>(status));
+		return Outcome::kWrong;
+	}
+	return verdict->text[0] ? Outcome::kWrong : Outcome::kTruth;
+}
+
+long nanosecondsSince(const struct timespec &start)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (now.tv_sec - start.tv_sec) * 1000000000L +
+	       (now.tv_nsec - start.tv_nsec);
+}
+
+// A moment from before a first query's start to past its end.
+long aimedDelay()
+{
+	return 1 + random() % (2 * gFirstQueryNanoseconds + 1);
+}
+
+pid_t threadId()
+{
+	return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+void onSignal(int signal, void (*handler)(int), int flags = 0)
+{
+	struct sigaction action = {};
+	action.sa_handler = handler;
+	action.sa_flags = flags;
+	sigemptyset(&action.sa_mask);
+	sigaction(signal, &action, nullptr);
+}
+
+// Starts a one-shot timer that sends @signal to thread @tid after
+// @nanoseconds.
+timer_t aimTimer(pid_t tid, int signal, long nanoseconds)
+{
+	struct sigevent event = {};
+	event.sigev_notify = SIGEV_THREAD_ID;
+	event.sigev_signo = signal;
+	event._sigev_un._tid = tid;
+	timer_t timer;
+	if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+		finish("cannot create a timer");
+	const struct itimerspec once = {{0, 0}, {0, nanoseconds}};
+	timer_settime(timer, 0, &once, nullptr);
+	return timer;
+}
+
+// Lets a timer aimed past the first query fire, then deletes it.
+void settle(timer_t timer)
+{
+	const struct timespec pause = {0, 2 * gFirstQueryNanoseconds};
+	nanosleep(&pause, nullptr);
+	timer_delete(timer);
+}
+
+void spinFor(long nanoseconds)
+{
+	struct timespec start;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	while (nanosecondsSince(start) < nanoseconds) {
+	}
+}
+
+// Checks the answers of one more query on this thread and on a new one.
+extern "C" void *askOnThread(void *answers)
+{
+	*static_cast<Answers *>(answers) = ask();
+	return nullptr;
+}
+
+const char *answersTheTruthEverywhere()
+{
+	Answers other = {};
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, askOnThread, &other) != 0)
+		return "cannot start a thread";
+	pthread_join(thread, nullptr);
+	if (!(ask() == gTruth))
+		return "this thread's next query did not answer the truth";
+	if (!(other == gTruth))
+		return "another thread's query did not answer the truth";
+	return nullptr;
+}
+
+// Threads racing the first query, each under a timer of its own whose
+// handler asks: every query and every handler gets the truth.
+const int kRacers = 4;
+thread_local int tRacer;
+Answers gOwn[kRacers], gInHandler[kRacers];
+volatile sig_atomic_t gHandled[kRacers];
+pthread_barrier_t gStart;
+
+extern "C" void askInHandler(int)
+{
+	gInHandler[tRacer] = ask();
+	gHandled[tRacer] = 1;
+}
+
+extern "C" void *race(void *arg)
+{
+	tRacer = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+	const long delay = aimedDelay();
+	pthread_barrier_wait(&gStart);
+	const timer_t timer = aimTimer(threadId(), SIGUSR1, delay);
+	gOwn[tRacer] = ask();
+	settle(timer);
+	return nullptr;
+}
+
+const char *handlersRace()
+{
+	onSignal(SIGUSR1, askInHandler);
+	pthread_barrier_init(&gStart, nullptr, kRacers);
+	pthread_t threads[kRacers];
+	for (intptr_t i = 0; i < kRacers; i++)
+		if (pthread_create(&threads[i], nullptr, race,
+				   reinterpret_cast<void *>(i)) != 0)
+			return "cannot start a thread";
+	for (pthread_t t : threads)
+		pthread_join(t, nullptr);
+	for (int i = 0; i < kRacers; i++) {
+		if (!(gOwn[i] == gTruth))
+			return "a racing query did not answer the truth";
+		if (gHandled[i] && !(gInHandler[i] == gTruth))
+			return "a handler did not get the truth";
+	}
+	return nullptr;
+}
+
+// A thread ended at a random moment of its first query: by pthread_exit
+// from a handler, or by cancellation.
+extern "C" void exitInHandler(int)
+{
+	pthread_exit(nullptr);
+}
+
+extern "C" void *askUnderExitTimer(void *)
+{
+	const timer_t timer = aimTimer(threadId(), SIGUSR2, aimedDelay());
+	ask();
+	settle(timer);
+	return nullptr;
+}
+
+const char *nothingLeftBy(pthread_t ended, int descriptorsBefore)
+{
+	pthread_join(ended, nullptr);
+	if (openDescriptorCount() != descriptorsBefore)
+		return "the ended first query left a descriptor open";
+	return answersTheTruthEverywhere();
+}
+
+const char *threadExitInHandler()
+{
+	onSignal(SIGUSR2, exitInHandler);
+	const int before = openDescriptorCount();
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, askUnderExitTimer, nullptr) != 0)
+		return "cannot start a thread";
+	return nothingLeftBy(thread, before);
+}
+
+// The main thread is the one ended; a second thread then asks.
+pid_t gMainThread;
+int gDescriptorsBefore;
+
+bool mainThreadEnded()
+{
+	const std::string stat =
+	    "/proc/self/task/" + std::to_string(gMainThread) + "/stat";
+	FILE *f = fopen(stat.c_str(), "r");
+	if (f == nullptr)
+		return true;
+	char state = 0;
+	const int read = fscanf(f, "%*d (%*[^)]) %c", &state);
+	fclose(f);
+	return read == 1 && state == 'Z';
+}
+
+extern "C" void *reportAfterMainEnds(void *)
+{
+	while (!mainThreadEnded())
+		usleep(100);
+	if (openDescriptorCount() != gDescriptorsBefore)
+		finish("the ended first query left a descriptor open");
+	finish(answersTheTruthEverywhere());
+}
+
+const char *mainExitInHandler()
+{
+	onSignal(SIGUSR2, exitInHandler);
+	gMainThread = threadId();
+	gDescriptorsBefore = openDescriptorCount();
+	pthread_t reporter;
+	if (pthread_create(&reporter, nullptr, reportAfterMainEnds, nullptr) !=
+	    0)
+		return "cannot start a thread";
+	const timer_t timer = aimTimer(gMainThread, SIGUSR2, aimedDelay());
+	ask();
+	settle(timer);
+	pthread_exit(nullptr);
+}
+
+pthread_barrier_t gCancelStart;
+
+extern "C" void *askThenWait(void *)
+{
+	pthread_barrier_wait(&gCancelStart);
+	ask();
+	for (;;)
+		pause(); // a cancellation point, for a cancel still pending
+}
+
+const char *cancelled()
+{
+	const int before = openDescriptorCount();
+	pthread_barrier_init(&gCancelStart, nullptr, 2);
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, askThenWait, nullptr) != 0)
+		return "cannot start a thread";
+	pthread_barrier_wait(&gCancelStart);
+	spinFor(aimedDelay());
+	pthread_cancel(thread);
+	return nothingLeftBy(thread, before);
+}
+
+// A handler that jumps out of the first query, as an instruction probe
+// under SIGILL does.
+sigjmp_buf gJump;
+
+extern "C" void jumpOut(int)
+{
+	siglongjmp(gJump, 1);
+}
+
+timer_t gJumpTimer;
+
+__attribute__((noinline)) void askUnlessJumpedOut()
+{
+	if (sigsetjmp(gJump, 1) == 0) {
+		gJumpTimer = aimTimer(threadId(), SIGUSR1, aimedDelay());
+		ask();
+		settle(gJumpTimer);
+	} else {
+		timer_delete(gJumpTimer);
+	}
+}
+
+const char *jumpedOut()
+{
+	onSignal(SIGUSR1, jumpOut);
+	const int before = openDescriptorCount();
+	askUnlessJumpedOut();
+	if (openDescriptorCount() != before)
+		return "the jump left a descriptor open";
+	return answersTheTruthEverywhere();
+}
+
+// A fork from one thread while another makes the first query.
+const char *forkedDuringQuery()
+{
+	Answers racer = {};
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, askOnThread, &racer) != 0)
+		return "cannot start a thread";
+	spinFor(aimedDelay());
+	const pid_t child = fork();
+	if (child == 0)
+		_exit(ask() == gTruth ? 0 : 1);
+	int status = 0;
+	waitpid(child, &status, 0);
+	pthread_join(thread, nullptr);
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		return "the child did not answer the truth";
+	if (!(racer == gTruth))
+		return "the racing thread did not answer the truth";
+	return nullptr;
+}
+
+// Threads and a fork child racing the first query: what the cases below
+// run where the process's ids or system calls differ.
+const char *raceAndFork()
+{
+	Answers racer = {};
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, askOnThread, &racer) != 0)
+		return "cannot start a thread";
+	const pid_t child = fork();
+	if (child == 0)
+		_exit(ask() == gTruth ? 0 : 1);
+	const Answers own = ask();
+	int status = 0;
+	waitpid(child, &status, 0);
+	pthread_join(thread, nullptr);
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		return "a fork child did not answer the truth";
+	if (!(racer == gTruth) || !(own == gTruth))
+		return "a racing thread did not answer the truth";
+	return nullptr;
+}
+
+// The first query as the init of a nested pid namespace, a container's.
+const char *inPidNamespace()
+{
+	if (unshare(CLONE_NEWPID) != 0)
+		_exit(kSkip);
+	const pid_t init = fork();
+	if (init == 0) {
+		if (getpid() != 1)
+			finish("the child is not its namespace's init");
+		finish(raceAndFork());
+	}
+	int status = 0;
+	waitpid(init, &status, 0);
+	_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
+// A system-call filter that denies gettid, getpid and tgkill.
+#if defined(__x86_64__)
+const unsigned kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+const unsigned kAuditArch = AUDIT_ARCH_I386;
+#elif defined(__aarch64__)
+const unsigned kAuditArch = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__)
+const unsigned kAuditArch = AUDIT_ARCH_ARM;
+#endif
+
+const char *underSyscallFilter()
+{
+	struct sock_filter program[] = {
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		     offsetof(struct seccomp_data, arch)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		     offsetof(struct seccomp_data, nr)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_gettid, 3, 0),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getpid, 2, 0),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_tgkill, 1, 0),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+	};
+	const struct sock_fprog filter = {
+	    static_cast<unsigned short>(sizeof program / sizeof program[0]),
+	    program};
+	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+		_exit(kSkip);
+	if (syscall(SYS_gettid) != -1)
+		finish("the filter let gettid through");
+	return raceAndFork();
+}
+
+// The first query in a handler on an alternate signal stack of SIGSTKSZ
+// bytes, with a guard page below it.
+Answers gOnAltStack;
+volatile sig_atomic_t gOnAltStackDone;
+
+extern "C" void askOnAltStack(int)
+{
+	gOnAltStack = ask();
+	gOnAltStackDone = 1;
+}
+
+const char *onAlternateStack()
+{
+	const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+	const size_t size = SIGSTKSZ;
+	char *area = static_cast<char *>(
+	    mmap(nullptr, page + size, PROT_READ | PROT_WRITE,
+		 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+	if (area == MAP_FAILED || mprotect(area, page, PROT_NONE) != 0)
+		return "cannot map the stack";
+	stack_t stack = {};
+	stack.ss_sp = area + page;
+	stack.ss_size = size;
+	if (sigaltstack(&stack, nullptr) != 0)
+		return "cannot set the alternate stack";
+	onSignal(SIGUSR1, askOnAltStack, SA_ONSTACK);
+	raise(SIGUSR1);
+	if (!gOnAltStackDone)
+		return "the handler did not run";
+	if (!(gOnAltStack == gTruth))
+		return "the handler on the alternate stack did not get the "
+		       "truth";
+	return nullptr;
+}
+
+// errno is as the caller left it.
+const char *keepsErrno()
+{
+	errno = ENOTRECOVERABLE;
+	const Answers first = ask();
+	if (errno != ENOTRECOVERABLE)
+		return "the first query changed errno";
+	return first == gTruth ? nullptr : "the query did not answer the truth";
+}
+
+struct Case {
+	const char *name;
+	const char *(*body)();
+	int processes; // several where a moment is aimed at random
+};
+
+const Case kCases[] = {
+    {"handlers-race", handlersRace, 100},
+    {"thread-exit-in-handler", threadExitInHandler, 100},
+    {"main-exit-in-handler", mainExitInHandler, 100},
+    {"cancel", cancelled, 100},
+    {"siglongjmp", jumpedOut, 100},
+    {"fork", forkedDuringQuery, 100},
+    {"pid-namespace", inPidNamespace, 1},
+    {"syscall-filter", underSyscallFilter, 1},
+    {"alternate-stack", onAlternateStack, 1},
+    {"errno", keepsErrno, 1},
+};
+
+// Sends back the truth and the first query's time as the verdict's text.
+const char *measureTruth()
+{
+	struct timespec start;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	const Answers truth = ask();
+	const long nanoseconds = nanosecondsSince(start);
+	char line[160];
+	snprintf(line, sizeof line, "%d %llx %d %ld", truth.family,
+		 static_cast<unsigned long long>(truth.features), truth.count,
+		 nanoseconds);
+	finish(line);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	const Case *chosen = nullptr;
+	for (const Case &c : kCases)
+		if (argc > 1 && strcmp(argv[1], c.name) == 0)
+			chosen = &c;
+	if (chosen == nullptr) {
+		fprintf(stderr, "usage: first_query_cases CASE [PROCESSES]\n");
+		return 2;
+	}
+	const int processes = argc > 2 ? atoi(argv[2]) : chosen->processes;
+	srandom(static_cast<unsigned>(getpid()));
+
+	Verdict truth = {};
+	unsigned long long features = 0;
+	if (inProcess(measureTruth, &truth) != Outcome::kWrong ||
+	    sscanf(truth.text, "%d %llx %d %ld", &gTruth.family, &features,
+		   &gTruth.count, &gFirstQueryNanoseconds) != 4) {
+		fprintf(stderr, "FAIL: a fresh process gave no answers\n");
+		return 1;
+	}
+	gTruth.features = features;
+
+	int wrong = 0, hung = 0, skipped = 0;
+	Verdict first = {};
+	for (int i = 0; i < processes; i++) {
+		Verdict v = {};
+		switch (inProcess(chosen->body, &v)) {
+		case Outcome::kTruth: break;
+		case Outcome::kSkipped: skipped++; break;
+		case Outcome::kHung: hung++; break;
+		case Outcome::kWrong:
+			if (wrong++ == 0)
+				first = v;
+			break;
+		}
+	}
+	if (skipped == processes) {
+		printf("%s: cannot run here\n", chosen->name);
+		return kSkip;
+	}
+	printf("%s: %d processes (truth: family %d, features 0x%llx, count %d; "
+	       "first query %ld ns): %d hung, %d answered otherwise\n",
+	       chosen->name, processes, gTruth.family, features, gTruth.count,
+	       gFirstQueryNanoseconds, hung, wrong);
+	if (wrong)
+		printf("FAIL: %s\n", first.text);
+	return hung || wrong ? 1 : 0;
+}
