@@ -1,27 +1,27 @@
 /*
  * plumatorinetest.h - what processor this process runs on.
  *
- * The answers are worked out once per process, on the first call of any of
- * the three queries, from the kernel's own descriptions (/proc/cpuinfo and the
- * sysfs CPU lists), and never change afterwards.  Every query may be called
- * from any thread at any time; none of them can fail: where detection cannot
- * read /proc/cpuinfo, the answers are the build's defaults (its family, no
- * features, one core), and stay so for the life of the process even once
- * the file could be read again.  An app that cares asks early.
+ * The answers come from the kernel's own descriptions (/proc/cpuinfo and the
+ * sysfs CPU lists), worked out on the first call of any of the three queries
+ * and the same for the life of the process.  None of the queries can fail,
+ * and none ever waits for another thread.
  *
- * Signal handlers: once the first query of the process has returned, the
- * queries are async-signal-safe (each is one load from a static record).  A
- * handler that asks while the first query is still running on the thread it
- * interrupted does not wait for it: it gets the build's defaults at once, and
- * the interrupted query then completes normally.  A handler on any other
- * thread, like any other thread, waits for the finished answers.  The first
- * query needs about 5 KiB of stack: a handler on an alternate signal stack
- * that may make it needs one of SIGSTKSZ bytes (4 KiB is not enough).
+ * Any thread, any signal handler (one that interrupts a first query too), a
+ * child forked at any moment and the threads left when another was
+ * cancelled or ended by pthread_exit meanwhile all get the same answers: the
+ * machine's.  Threads that make their first query at the same time may each
+ * read the files; the first answers published stand for all of them.  The
+ * first query blocks the calling thread's asynchronous signals and holds off
+ * its cancellation while it reads, so a signal or cancel that arrives then
+ * acts once it returns, and it keeps errno as the caller left it.  After the
+ * first query, each query is one load.
  *
- * Threads and processes: a thread that ends inside the first query
- * (cancelled, or by pthread_exit from a signal handler) leaves no open file
- * and no claim behind; the next query detects afresh.  A child forked while
- * another thread runs the first query detects for itself.
+ * Limits.  Where /proc/cpuinfo cannot be read at the first query (every
+ * descriptor in use, say), the answers are the build's defaults for the life
+ * of the process: its family, one core, and no features but those an x86
+ * processor's CPUID reports.  An app that cares asks early.  The first query
+ * needs about 5 KiB of stack: a handler on an alternate signal stack that may
+ * make it needs one of SIGSTKSZ bytes (4 KiB is not enough).
  */
 #ifndef PLUMATORINETEST_PLUMATORINETEST_H
 #define PLUMATORINETEST_PLUMATORINETEST_H
@@ -39,7 +39,7 @@ enum {
 	ANDROID_CPU_FAMILY_UNKNOWN = 0,
 	ANDROID_CPU_FAMILY_ARM = 1,
 	ANDROID_CPU_FAMILY_X86 = 2,
-	ANDROID_CPU_FAMILY_MIPS = 3,
+	ANDROID_CPU_FAMILY_MIPS = 3
 };
 
 /*
@@ -52,13 +52,13 @@ enum {
 	ANDROID_CPU_ARM_FEATURE_ARMv7 = 0x1,
 	ANDROID_CPU_ARM_FEATURE_VFPv3 = 0x2,
 	ANDROID_CPU_ARM_FEATURE_NEON = 0x4,
-	ANDROID_CPU_ARM_FEATURE_LDREX_STREX = 0x8,
+	ANDROID_CPU_ARM_FEATURE_LDREX_STREX = 0x8
 };
 
 enum {
 	ANDROID_CPU_X86_FEATURE_SSSE3 = 0x1,
 	ANDROID_CPU_X86_FEATURE_POPCNT = 0x2,
-	ANDROID_CPU_X86_FEATURE_MOVBE = 0x4,
+	ANDROID_CPU_X86_FEATURE_MOVBE = 0x4
 };
 
 /* The processor family: one of the ANDROID_CPU_FAMILY_ codes. */
