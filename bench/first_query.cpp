@@ -1,11 +1,16 @@
 // One sample per process: prints the nanoseconds that the process's first
-// query took ("query"), or that opening, reading and closing the same three
-// files took with the same buffers ("reads").
+// query took ("query"), or the floor it stands on ("reads"): opening,
+// reading and closing the same three files with the same buffers and, on
+// x86, one CPUID leaf 1.
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <plumatorinetest/plumatorinetest.h>
 
@@ -44,6 +49,11 @@ int main(int argc, char **argv)
 		readOnce(kKernelCpuSources.cpuinfo, cpuinfo, sizeof cpuinfo);
 		readOnce(kKernelCpuSources.present, list, sizeof list);
 		readOnce(kKernelCpuSources.possible, list, sizeof list);
+#if defined(__i386__) || defined(__x86_64__)
+		unsigned int eax, ebx, ecx, edx;
+		__cpuid(1, eax, ebx, ecx, edx);
+		__asm__ volatile("" : : "r"(eax), "r"(ebx), "r"(ecx), "r"(edx));
+#endif
 	} else {
 		android_getCpuFeatures();
 	}

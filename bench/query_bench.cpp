@@ -1,4 +1,5 @@
-// Steady-state queries against a global-returning baseline, the ARM rule set
+// Steady-state queries against a function in another shared library that
+// returns a global, the ARM rule set
 // over 4 KiB texts against one memchr pass, and the report builder.
 #include <string.h>
 
@@ -10,24 +11,18 @@
 #include "cpuinfo_texts.h"
 #include "report/feature_report.h"
 
+// A function that returns a global, in a shared library of its own.
+extern "C" uint64_t plumaBenchGlobal();
+
 namespace
 {
 
 using namespace plumatorine;
 
-uint64_t gBaselineValue = 0xF;
-
-// The floor a query can reach: a call that is not inlined and one load.
-__attribute__((noinline)) uint64_t baselineReturnGlobal()
-{
-	benchmark::ClobberMemory();
-	return gBaselineValue;
-}
-
 void BM_Baseline_GlobalReturn(benchmark::State &state)
 {
 	for (auto _ : state)
-		benchmark::DoNotOptimize(baselineReturnGlobal());
+		benchmark::DoNotOptimize(plumaBenchGlobal());
 }
 BENCHMARK(BM_Baseline_GlobalReturn);
 

@@ -27,7 +27,9 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 first=$(median "${queries[@]}")
 bare=$(median "${reads[@]}")
 
-jni=$("$java" -Djava.library.path="$build" -cp "$build/classes" JniBench | awk '{ print $2 }')
+jvm=$("$java" -Djava.library.path="$build" -cp "$build/classes" JniBench)
+jvm_value() { echo "$jvm" | awk -v key="$1" '$1 == key { print $2 }'; }
+jni=$(jvm_value jni_getCPUFeatures_ns) same=$(jvm_value jni_same_bytes_ns) bytes=$(jvm_value report_bytes)
 allocs=$("$build/bench/alloc_probe")
 
 global=$(ns BM_Baseline_GlobalReturn)
@@ -37,14 +39,16 @@ echo "| measure | ns | baseline ns | ratio | target |"
 echo "|---|---|---|---|---|"
 for q in getCpuFeatures getCpuFamily getCpuCount; do
 	v=$(ns BM_Query_$q)
-	echo "| android_$q() after the first | $v | $global (non-inlined global return) | $(ratio "$v" "$global") | <= 2.5 |"
+	echo "| android_$q() after the first | $v | $global (a global's return from another library) | $(ratio "$v" "$global") | <= 1.05 |"
 done
 for shape in 0:single-block 1:model-name-blocks 2:arm64-compat; do
 	v=$(ns "BM_ArmRules4K/${shape%%:*}") m=$(ns "BM_Baseline_Memchr4K/${shape%%:*}")
 	echo "| ARM rules over 4 KiB, ${shape#*:} ($(awk -v v="$v" 'BEGIN { printf "%.3f", v / 4096 }') ns/byte) | $v | $m (one memchr pass) | $(ratio "$v" "$m") | <= 3 |"
 done
 echo "| report builder, ARM with four features | $(ns BM_Report) | | | no allocation |"
-echo "| first query in a fresh process (median of $processes) | $first | $bare (open/read/close of the three files) | $(ratio "$first" "$bare") | <= 1.5 |"
-echo "| getCPUFeatures() through the JVM, per call | $jni | | | |"
+floor="open/read/close of the three files"
+case $(uname -m) in x86_64 | i?86) floor="$floor and one CPUID leaf 1" ;; esac
+echo "| first query in a fresh process (median of $processes) | $first | $bare ($floor) | $(ratio "$first" "$bare") | <= 1.04 |"
+echo "| getCPUFeatures() through the JVM, per call | $jni | $same (a native method returning the same $bytes bytes) | $(ratio "$jni" "$same") | <= 1.25 |"
 echo
 echo "Heap: $allocs" | tr '\n' ';' | sed 's/;$/\n/; s/;/; /g'
