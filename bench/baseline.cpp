@@ -22,7 +22,7 @@ extern "C" __attribute__((visibility("default"))) uint64_t plumaBenchGlobal()
 
 // static native void keep(String s): keeps the bytes of @s for same().
 extern "C" JNIEXPORT void JNICALL Java_JniBench_keep(JNIEnv *env, jclass,
-						    jstring s)
+						     jstring s)
 {
 	const char *bytes = env->GetStringUTFChars(s, nullptr);
 	if (bytes == nullptr)
