@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Counts the heap allocations of the first query, of later queries and of
 // reports, by standing in for malloc and free in front of the C library.
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The floors the queries and the JNI entry are measured against, in a shared
 // library of their own so that they are called as the library is: through
 // the PLT, and by the JVM.

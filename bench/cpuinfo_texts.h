@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // Realistic 4 KiB /proc/cpuinfo texts of the three shapes a 32-bit ARM
 // process meets, built by repeating one processor's lines as the kernel does
 // for each core and cutting at the 4096 bytes detection reads.

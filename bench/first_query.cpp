@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One sample per process: prints the nanoseconds that the process's first
 // query took ("query"), or the floor it stands on ("reads"): opening,
 // reading and closing the same three files with the same buffers and, on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Steady-state queries against a function in another shared library that
 // returns a global, the ARM rule set
 // over 4 KiB texts against one memchr pass, and the report builder.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # 64-bit ARM (arm64-v8a) with Debian's cross toolchain.  The tests run under
 # qemu-aarch64 with the cross sysroot's libraries pinned, and MainActivity on
 # Debian's arm64 JVM (openjdk-17-jre-headless:arm64).

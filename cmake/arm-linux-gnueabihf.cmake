@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # 32-bit ARM (armeabi-v7a; the product build) with Debian's cross toolchain.
 # The tests run under qemu-arm with the cross sysroot's libraries pinned, and
 # MainActivity on Debian's armhf JVM (openjdk-17-jre-headless:armhf).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # clang and lld 19, the LLVM of the NDK r28, for the target PLUMA_CLANG_TARGET;
 # included by the clang toolchain files.
 set(CMAKE_C_COMPILER clang-19)

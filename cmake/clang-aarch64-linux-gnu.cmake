@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The aarch64-linux-gnu build with clang and lld 19 in place of GCC.
 set(PLUMA_CLANG_TARGET aarch64-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake)

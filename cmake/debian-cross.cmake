@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The part every Debian cross toolchain file shares.  Expects PLUMA_TRIPLET
 # (the GNU triplet of the cross toolchain) and PLUMA_QEMU; PLUMA_NATIVE_LOADER,
 # where set, runs the binaries on this machine without an emulator.  With

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # 32-bit x86 (x86) with Debian's cross toolchain.  The tests run natively on
 # an x86-64 host through the cross sysroot's own loader; qemu-i386 runs them
 # on other x86 processors, and MainActivity runs on Debian's i386 JVM

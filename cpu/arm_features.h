@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * The ARM feature rules: which bits a kernel's description of an ARM
  * processor supports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Parsing of the kernel's CPU lists and the usable-core count.
  */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * The kernel's CPU lists ("0,2-3\n") and the cores they name.
  */

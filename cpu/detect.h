@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * The detection procedure: from the kernel's three files to the answers of
  * the queries.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * CpuDetectionState: the answers of the three queries as one 32-bit word, so
  * that publishing them is one compare-and-swap and reading them one load.  A

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * Marks the library's exported functions; everything else is built hidden.
  * The version script (cmake/exports.map) is the list of what may be marked.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * Reading kernel text files: one bounded read, and a descriptor closed on
  * every path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * Which processor build this is.  Each build links only the code of its own
  * processor: the ARM rules on 32-bit ARM, the CPUID probe on x86.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * What a build of the library means for each processor it can be built for:
  * the family it reports, the processor macro its report names, and where its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The x86 feature bits: which bit of CPUID leaf 1 means which feature, and
  * the CPUID call itself.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * The x86 feature bits, from the values the processor's CPUID reports.
  */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole ARM rule set over arbitrary cpuinfo text and CPU lists.  Input:
 // two bytes give the lengths of the present and possible lists (each cut to
 // the 64 bytes the library reads), then the lists, then the cpuinfo text (cut

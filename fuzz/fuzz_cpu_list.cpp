@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // parseCpuRangeList against a model that reads each number into a 64-bit
 // accumulator, keeps its low 32 bits as a signed value and then tests every
 // CPU number 0..31 one by one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // findInfoField over arbitrary text, with each field name detection asks
 // for, against the model of fuzz/text_model.h.
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // textHasWord against the model of fuzz/text_model.h: split the list at
 // spaces and tabs and compare every word; a NUL ends the list.  Input: first
 // byte is the word's length, then the word, then the list.

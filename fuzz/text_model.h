@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // A model of the cpuinfo scans written with std::string searches, sharing no
 // code with the library: what the fuzzers hold the library's scans to.
 #ifndef PLUMATORINE_FUZZ_TEXT_MODEL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * The library's Java face: the native method of
  * com.brelk.plumatorine.MainActivity, and the build-target label its report

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * The feature report: the text that getCPUFeatures() hands to Java, and the
  * names it gives families and features.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmarks and prints a Markdown table of the figures, with the
 # ratios against their baselines.  Not part of the tests.  PLUMA_BENCH_PROCESSES
 # sets how many fresh processes sample the first query (default 400).

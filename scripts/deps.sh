@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # shellcheck shell=bash
 # Sourced by the other scripts: makes sure the named tools are on the machine.
 # As root it installs what is missing with apt-get (adding the foreign

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the library for this machine and runs MainActivity in a JVM, which
 # prints the report that getCPUFeatures() returns here.
 set -euo pipefail

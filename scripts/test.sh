@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The whole test suite: the scripts' and sources' checks; the suite of each
 # of the four processor builds (the x86-64 host, also as a Debug build; 32-bit
 # ARM and 64-bit ARM under qemu-user; 32-bit x86 through its sysroot's

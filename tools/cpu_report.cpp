@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * cpu-report: what libplumatorinetest.so answers on a 32-bit ARM device,
  * worked out from files captured on that device.

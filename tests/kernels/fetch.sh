@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # shellcheck shell=bash
 # Sourced by the real-kernel stage: Debian's own kernels, busybox and, once, a
 # 16 KB-page arm64 kernel built from Debian's kernel source, all kept in a

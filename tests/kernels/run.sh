@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # run.sh ROOT OUT: the library on real Linux kernels of its processors.
 #
 # Debian's own armmp and arm64 kernels, and once-built 16 KB-page arm64 one,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Counts the heap calls of detection, with malloc and its kin interposed in
 // front of the C library: the ARM build's procedure over every capture, then
 // the real library's first query.  Detection allocates nothing, so that no

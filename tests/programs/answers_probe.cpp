@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints what the real shared library answers in this process, whether its
 // first query kept errno as the caller left it, and the report its JNI entry
 // hands to Java:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The first query of a fresh process under real signals, thread ends, jumps,
 // forks, namespaces and system-call filters, through the public header only.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many threads make the first query of a fresh process at the same moment.
 // Every thread must see one and the same record, whichever query it asked
 // first.  Run under strace, it shows that detection read the files once.

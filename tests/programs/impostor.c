@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * Another library of the process that exports the same common names as
  * libplumatorinetest.so, with answers of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // impostor_probe IMPOSTOR LIBRARY: with IMPOSTOR loaded first and globally,
 // as any library the app loaded earlier may be, LIBRARY loaded as a JVM loads
 // it still builds its report from its own answers.

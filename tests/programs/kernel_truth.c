@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * What the kernel itself tells this process about its processor, for the
  * runs on real kernels: AT_HWCAP, AT_HWCAP2, AT_PLATFORM and AT_PAGESZ from

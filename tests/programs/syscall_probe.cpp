@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Makes the first query, then later queries and reports, with a marker
 // written to stderr between the phases, for check_syscalls.sh to read in an
 // strace log.

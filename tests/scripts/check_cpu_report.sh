@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_cpu_report.sh FIXTURES TOOL...: cpu-report answers from captured
 # files as the library would on that device, the same from pipes and standard
 # input as from files, as JSON too, and refuses bad arguments.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_elf.sh READELF LIBRARY EXPORTS_MAP COMPILE_COMMANDS|unfortified: the
 # built shared library exports exactly the functions of its version script,
 # binds its own calls of them to itself, names no library but the C library

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_header.sh CC CXX INCLUDE-DIR: the public header compiles on its own,
 # warning-free under -pedantic-errors, in every C standard from C89 and every
 # C++ standard from C++98, as an app of any age includes it.

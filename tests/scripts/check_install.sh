@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_install.sh BUILD CONSUMER GENERATOR: cmake --install gives a prefix
 # from which a separate CMake project finds the library, includes its header
 # and calls it, and from which a C program builds with pkg-config alone; the

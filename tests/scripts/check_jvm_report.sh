@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_jvm_report.sh PROCESSOR FIXTURES CLASSES LIBDIR JAVA...: MainActivity,
 # run by a real JVM of the build's processor against the built library,
 # prints byte for byte the report that each captured /proc/cpuinfo calls for.

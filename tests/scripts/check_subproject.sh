@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_subproject.sh ROOT TOOLCHAIN...: an app's CMake project (tests/app)
 # takes the library in with add_subdirectory() on a machine without a JDK or
 # GoogleTest (both hidden in a mount namespace), with a compiler that finds

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_syscalls.sh PROBE RACE: the first query opens, reads and closes each of
 # the three kernel files once, between one call that blocks the thread's
 # asynchronous signals and one that restores its mask, and makes no other

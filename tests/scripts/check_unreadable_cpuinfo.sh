@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_unreadable_cpuinfo.sh PROCESSOR PROBE [RUN...]: with a /proc/cpuinfo
 # that opens but cannot be read (a folder, on a /proc of its own in a mount
 # namespace of its own), the real library answers through its first query

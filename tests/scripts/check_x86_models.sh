@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # check_x86_models.sh PROBE QEMU...: the x86 build, run under qemu-user as
 # processors that lack some of the three features, answers each processor's
 # own features, and its report lists exactly those, in the report's order.

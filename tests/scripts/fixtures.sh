@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # shellcheck shell=bash
 # Sourced by the shell checks: what the captures answer and what a report
 # says, read from the tables beside the captures (tests/fixtures).

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // What the real shared library's three queries answer, asked together, as
 // the detection record holds them.
 #ifndef PLUMATORINE_TESTS_ANSWERS_H

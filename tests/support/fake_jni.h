@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // A JNIEnv whose only working function is NewStringUTF, which keeps a copy
 // of the text it is given: lets native tests call the JNI entry directly.
 #ifndef PLUMATORINE_TESTS_FAKE_JNI_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // The tables beside the captures (tests/fixtures), for the C++ tests: what
 // each capture answers on the 32-bit ARM build, what each processor's build
 // reports, and the report's text.  The tables are the truth; nothing here

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // A scratch folder of real files for one test, removed with its contents.
 #ifndef PLUMATORINE_TESTS_TEMP_DIR_H
 #define PLUMATORINE_TESTS_TEMP_DIR_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 // Where a thread of this process sleeps in the kernel, as /proc tells: lets
 // a test know for certain that another thread is blocked before it acts.
 #ifndef PLUMATORINE_TESTS_WAIT_CHANNEL_H

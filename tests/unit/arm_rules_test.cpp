@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ARM feature rules over cpuinfo text, and the whole detection
 // procedure over real files.
 #include <gtest/gtest.h>

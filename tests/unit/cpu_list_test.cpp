@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parsing sysfs CPU lists, and reading them from real files.
 #include <stdlib.h>
 #include <string.h>

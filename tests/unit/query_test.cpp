@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported queries and the JNI entry of the real shared library.
 #include <gtest/gtest.h>
 

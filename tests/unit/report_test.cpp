@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report text, and where a long one is cut.
 #include <string.h>
 

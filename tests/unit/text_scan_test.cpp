@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field and word scans of cpuinfo text.
 #include <stdlib.h>
 #include <string.h>

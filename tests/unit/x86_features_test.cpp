@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The x86 feature bits as a function of what CPUID leaf 1 reports in ECX, for
 // the registers no processor model shows: qemu's models (check_x86_models.sh)
 // are the truth for each feature alone and for the real combinations.
