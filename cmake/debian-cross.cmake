@@ -17,6 +17,11 @@ else()
   set(CMAKE_CXX_COMPILER ${PLUMA_TRIPLET}-g++)
 endif()
 set(PLUMA_SYSROOT /usr/${PLUMA_TRIPLET})
+# Where the processor's JVM finds its libraries under qemu: the system's own
+# multiarch folders, unless the JVM was unpacked with its libraries elsewhere.
+if(NOT PLUMA_TARGET_JAVA_LIBS)
+  set(PLUMA_TARGET_JAVA_LIBS /)
+endif()
 set(CMAKE_FIND_ROOT_PATH ${PLUMA_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -6,6 +6,7 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(PLUMA_TRIPLET i686-linux-gnu)
+set(PLUMA_ANDROID_ABI x86)
 set(PLUMA_QEMU qemu-i386)
 set(PLUMA_TARGET_JAVA /usr/lib/jvm/java-17-openjdk-i386/bin/java)
 set(PLUMA_NATIVE_LOADER /usr/i686-linux-gnu/lib/ld-linux.so.2)

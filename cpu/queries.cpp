@@ -45,16 +45,47 @@ inline CpuDetectionState loadState()
 #endif
 }
 
+#if defined(__arm__) && __ARM_ARCH < 6
+/*
+ * ARMv5 has no exclusive loads and stores: the kernel's compare-and-swap
+ * helper at a fixed address of every process does the swap (see the kernel's
+ * Documentation/arm/kernel_user_helpers.rst).  It returns 0 when *ptr held
+ * @oldval and now holds @newval, is lock-free and may be called from a
+ * signal handler.
+ */
+using KernelCmpxchg = int (*)(int oldval, int newval, volatile int *ptr);
+
+uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
+{
+	const auto kernelCmpxchg = reinterpret_cast<KernelCmpxchg>(0xffff0fc0);
+	volatile int *const target = reinterpret_cast<volatile int *>(word);
+	for (;;) {
+		const uint32_t seen = static_cast<uint32_t>(*target);
+		if (seen != expected)
+			return seen;
+		if (kernelCmpxchg(static_cast<int>(expected),
+				  static_cast<int>(desired), target) == 0)
+			return expected;
+	}
+}
+#else
+/* Inline instructions on every other processor. */
+uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
+{
+	__atomic_compare_exchange_n(word, &expected, desired, false,
+				    __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+	return expected;
+}
+#endif
+
 /*
  * Publishes @found unless answers are published already; returns what is
- * published now.  The __sync form is lock-free on every build: inline
- * instructions from ARMv6 on, the kernel's helper on ARMv5 (through libgcc,
- * which is linked in statically).
+ * published now.
  */
 CpuDetectionState publish(CpuDetectionState found)
 {
-	const uint32_t before = __sync_val_compare_and_swap(
-	    &gCpuDetectionState.word, kUnpublished.word, found.word);
+	const uint32_t before = compareAndSwap(&gCpuDetectionState.word,
+					       kUnpublished.word, found.word);
 	return before == kUnpublished.word ? found : CpuDetectionState{before};
 }
 

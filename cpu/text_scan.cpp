@@ -17,6 +17,19 @@ bool isWordBlank(char c)
 	return c == ' ' || c == '\t';
 }
 
+/*
+ * Whether the @length bytes at @a and @b are equal.  A word is a few bytes,
+ * and comparing them here leaves memcmp (and the bcmp that compilers make of
+ * it for glibc) out of the library's imports.
+ */
+bool sameBytes(const char *a, const char *b, size_t length)
+{
+	for (size_t i = 0; i < length; i++)
+		if (a[i] != b[i])
+			return false;
+	return true;
+}
+
 } // namespace
 
 bool findInfoField(Text text, const char *name, Text *value)
@@ -71,7 +84,7 @@ bool textHasWord(Text list, const char *word)
 		while (p < end && !isWordBlank(*p))
 			p++;
 		if (static_cast<size_t>(p - start) == wordLength &&
-		    memcmp(start, word, wordLength) == 0)
+		    sameBytes(start, word, wordLength))
 			return true;
 	}
 }

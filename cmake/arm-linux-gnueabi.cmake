@@ -1,0 +1,24 @@
+# SPDX-License-Identifier: Apache-2.0
+# 32-bit ARM for ARMv5TE and ARMv6 processors (armeabi: ARMv5TE, soft float)
+# with Debian's armel cross toolchain.  The tests run under qemu-arm as an
+# ARMv5TE processor (PLUMA_QEMU_CPU, default arm926; arm1176 is an ARMv6),
+# with the cross sysroot's libraries pinned, and MainActivity on Debian's
+# armel JVM, unpacked by scripts/armel-jvm.sh (PLUMA_TARGET_JAVA_ROOT).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(PLUMA_TRIPLET arm-linux-gnueabi)
+set(PLUMA_ANDROID_ABI armeabi)
+set(CMAKE_C_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
+set(PLUMA_QEMU_CPU arm926 CACHE STRING "The processor qemu-arm runs the tests as")
+set(PLUMA_QEMU qemu-arm -cpu ${PLUMA_QEMU_CPU})
+if(DEFINED ENV{XDG_CACHE_HOME})
+  set(pluma_cache $ENV{XDG_CACHE_HOME})
+else()
+  set(pluma_cache $ENV{HOME}/.cache)
+endif()
+set(PLUMA_TARGET_JAVA_ROOT ${pluma_cache}/plumatorine-jvm/armel CACHE PATH
+  "Where Debian's armel JVM and its libraries are unpacked (scripts/armel-jvm.sh)")
+set(PLUMA_TARGET_JAVA_LIBS ${PLUMA_TARGET_JAVA_ROOT})
+set(PLUMA_TARGET_JAVA ${PLUMA_TARGET_JAVA_ROOT}/usr/lib/jvm/java-17-openjdk-armel/bin/java)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

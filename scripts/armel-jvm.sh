@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# armel-jvm.sh: prints the folder that holds Debian's armel JVM
+# (openjdk-17-jre-headless:armel) with the libraries it needs, unpacked once
+# into the cache; qemu-arm -L FOLDER runs FOLDER/usr/lib/jvm/*/bin/java.
+#
+# The armel JVM cannot be installed beside the host's JVM when Debian's two
+# versions differ (the armel one lags), so it is unpacked, never installed.
+# apt must know the armel architecture; as root this adds it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/cache.sh
+. "$here/cache.sh"
+dir=$pluma_cache/plumatorine-jvm/armel
+packages=(openjdk-17-jre-headless libc6 libgcc-s1 libstdc++6 libatomic1 zlib1g)
+
+if [ ! -d "$dir" ] && ! apt-cache show openjdk-17-jre-headless:armel >/dev/null 2>&1; then
+	if [ "$EUID" -ne 0 ]; then
+		echo "apt does not know the armel architecture (as root: dpkg --add-architecture armel && apt-get update)" >&2
+		exit 1
+	fi
+	echo "set-up: adding the armel architecture to apt, for its JVM" >&2
+	dpkg --add-architecture armel
+	apt-get -q update >/dev/null
+fi
+pluma_cache_fill "$dir" pluma_download_into "${packages[@]/%/:armel}" >&2
+java=$dir/usr/lib/jvm/java-17-openjdk-armel/bin/java
+[ -x "$java" ] || {
+	echo "no armel JVM in $dir" >&2
+	exit 1
+}
+echo "$dir"
