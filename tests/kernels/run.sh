@@ -23,11 +23,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/deps.sh
 PLUMA_ROOT=$root
 . "$root/scripts/deps.sh"
-failures=0
-fail() {
-	echo "FAIL: $*"
-	failures=$((failures + 1))
-}
+# shellcheck source=tests/scripts/checks.sh
+. "$root/tests/scripts/checks.sh"
 mkdir -p "$out"
 
 # The builds the machines run, each standing alone.

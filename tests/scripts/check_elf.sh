@@ -1,32 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# check_elf.sh READELF LIBRARY EXPORTS_MAP COMPILE_COMMANDS|unfortified: the
-# built shared library exports exactly the functions of its version script,
-# binds its own calls of them to itself, names no library but the C library
-# and its loader, imports no allocator, runs no code of its own at load time,
-# has unwind tables for its exports, is loadable by Android's linker (16 KiB
-# segment alignment on the 64-bit ABIs), stays small once stripped, and
-# carries the hardening it was built with (fortification only where the build
-# type asks for it: "unfortified" says it does not).  READELF is a GNU or LLVM
-# readelf; LLVM's strip, or the strip beside READELF, measures the size.
+# check_elf.sh READELF LIBRARY EXPORTS_MAP COMPILE_COMMANDS|unfortified [ABI]:
+# the built shared library exports exactly the functions of its version
+# script, binds its own calls of them to itself, names no library but the C
+# library and its loader, imports nothing but the C library functions listed
+# below, runs no code of its own at load time, has unwind tables for its
+# exports, is loadable by Android's linker (16 KiB segment alignment on the
+# 64-bit ABIs), stays small once stripped, carries the hardening it was built
+# with (fortification only where the build type asks for it: "unfortified"
+# says it does not), and, for a 32-bit ARM ABI (armeabi or armeabi-v7a), has
+# that ABI's instruction set and float calling convention.  READELF is GNU's
+# or LLVM's readelf (the NDK ships only llvm-readelf); every parse that finds
+# nothing fails.  LLVM's strip, or the strip beside READELF, measures the size.
 set -u
-readelf=$1 so=$2 map=$3 commands=$4
-failures=0
-fail() {
-	echo "FAIL: $*"
-	failures=$((failures + 1))
-}
+readelf=$1 so=$2 map=$3 commands=$4 abi=${5:-}
+# shellcheck source=tests/scripts/checks.sh
+. "$(dirname "$0")/checks.sh"
+
+# What the library may import, by name: a new import is a deliberate change
+# made here.  glibc's names and bionic's (Android's C library) where they
+# differ; every one of bionic's exists from API 21 on.
+allowed_imports=(
+	# The three files: open (fortified: __open_2), read (fortified:
+	# __read_chk), close; the signal mask, through syscall.
+	open __open_2 read __read_chk close syscall
+	# The scans and the report.
+	memchr memmem memcpy __aeabi_memcpy strlen
+	# errno, kept across the first query: glibc's and bionic's accessors.
+	__errno_location __errno
+	# Cancellation held off during detection; bionic has none.
+	pthread_setcancelstate
+	# The stack protector (the guard is a variable on ARM and arm64 glibc).
+	__stack_chk_fail __stack_chk_guard
+	# The start files' and ARM unwinder's own, from libgcc, linked in.
+	__cxa_finalize abort __gnu_Unwind_Find_exidx
+	# Weak references of the start files and of libgcc's ARM unwinder:
+	# resolved only where the process has what they name, else null.
+	_ITM_deregisterTMCloneTable _ITM_registerTMCloneTable __gmon_start__
+	__cxa_begin_cleanup __cxa_call_unexpected __cxa_type_match
+)
 
 # The names of the version script's global block; C++ ones as written there.
 expected=$(sed -n '/global:/,/local:/p' "$map" |
 	sed -n 's/^[[:space:]]*"\{0,1\}\([^";:{}[:space:]][^";{}]*\)"\{0,1\};[[:space:]]*$/\1/p' | sort)
-[ -n "$expected" ] || fail "no exported names in $map"
+[ -n "$expected" ] || die "no exported names in $map"
 dynsyms=$("$readelf" -W -C --dyn-syms "$so")
+[ -n "$(echo "$dynsyms" | awk '$1 ~ /^[0-9]+:$/')" ] || die "$readelf listed no dynamic symbols"
 exported=$(echo "$dynsyms" |
-	awk '$7 != "UND" && $7 != "Ndx" && ($5 == "GLOBAL" || $5 == "WEAK") { sub(/@.*/, "", $8); print $4, $8 }' | sort)
+	awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") { sub(/@.*/, "", $8); print $4, $8 }' | sort)
 want=$(echo "$expected" | sed 's/^/FUNC /' | sort)
 [ "$exported" = "$want" ] || fail "exported symbols differ from $map:
 $(diff <(echo "$want") <(echo "$exported"))"
+
+imports=$(echo "$dynsyms" | awk '$1 ~ /^[0-9]+:$/ && $7 == "UND" && $8 != "" { sub(/@.*/, "", $8); print $8 }' | sort -u)
+[ -n "$imports" ] || fail "$readelf listed no imports"
+for name in $imports; do
+	case " ${allowed_imports[*]} " in *" $name "*) ;; *) fail "imports $name, which is not in the list of allowed imports" ;; esac
+done
 
 relocations=$("$readelf" -W -C -r "$so")
 while read -r name; do
@@ -35,6 +65,7 @@ done <<<"$expected"
 
 dynamic=$("$readelf" -W -d "$so")
 needed=$(echo "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "$readelf listed no needed library (the C library at least)"
 for lib in $needed; do
 	case $lib in
 	# glibc's loader is part of the C library: ARM's stack guard lives there.
@@ -43,27 +74,32 @@ for lib in $needed; do
 	*) fail "needs $lib (only the C library and its loader are allowed)" ;;
 	esac
 done
-for name in malloc calloc realloc free getauxval __getauxval; do
-	echo "$dynsyms" | grep -Eq "UND +$name(@|\$)" && fail "imports $name"
-done
 
 # Nothing of its own runs at load time: the one .init_array entry there may
 # be is the toolchain's start files' own.
 sections=$("$readelf" -W -S "$so")
 class=$("$readelf" -h "$so" | sed -n 's/^ *Class: *//p')
-pointer=4
-[ "$class" = ELF64 ] && pointer=8
+case $class in ELF32) pointer=4 ;; ELF64) pointer=8 ;; *) die "unknown ELF class \"$class\"" ;; esac
 # Name, type, address, offset, size: the size is the fourth field after it.
 init_size=$(echo "$sections" | awk '{ for (i = 1; i < NF; i++) if ($i == ".init_array") print $(i + 4) }')
-[ $((16#${init_size:-0})) -le $pointer ] ||
+if [ -z "$init_size" ]; then
+	fail "no .init_array found in the section list"
+elif [ $((16#$init_size)) -gt $pointer ]; then
 	fail ".init_array holds $((16#$init_size / pointer)) entries (code at load time)"
+fi
 
 # Unwind tables: a caller's exception or a cancellation passes through.
 machine=$("$readelf" -h "$so" | sed -n 's/^ *Machine: *//p')
 if [ "$machine" = ARM ]; then
 	# An index entry covers the code from its address to the next entry's.
-	index=$("$readelf" -W -u "$so" | awk '/^0x[0-9a-f]+ </ {
-		print $1, (/cantunwind/ ? "cantunwind" : "unwinds") }')
+	# GNU prints an entry as "0xADDR <name>: ...", LLVM as a block with
+	# "FunctionAddress: 0xADDR" and "Model: ..." lines.
+	index=$("$readelf" -W -u "$so" | awk '
+		/^0x[0-9a-f]+ </ { print $1, (/cantunwind/ ? "cantunwind" : "unwinds"); next }
+		$1 == "FunctionAddress:" { address = $2 }
+		$1 == "Model:" && address != "" {
+			print address, ($2 == "CantUnwind" ? "cantunwind" : "unwinds"); address = "" }')
+	[ -n "$index" ] || fail "$readelf listed no ARM unwind index entries"
 	while read -r name; do
 		hex=$(echo "$dynsyms" | awk -v n="$name" '{ sub(/@.*/, "", $8) } $8 == n { print $2 }' | head -1)
 		[ -n "$hex" ] || continue
@@ -77,14 +113,34 @@ else
 	echo "$sections" | grep -q ' \.eh_frame ' || fail "no .eh_frame"
 fi
 unwind=$([ "$machine" = ARM ] && echo "ARM unwind index over the exports" || echo ".eh_frame")
+
+# The 32-bit ARM ABIs: the EABI version and float convention in the header's
+# flags, and the architecture in the build attributes.
+abi_note=""
+case $abi in
+armeabi | armeabi-v7a)
+	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-f]*\).*/\1/p')
+	attributes=$("$readelf" -A "$so")
+	arch=$(echo "$attributes" | sed -n 's/^ *Tag_CPU_arch: *//p; s/^ *Description: ARM \(v[0-9].*\)/\1/p' | head -1)
+	want_float=0x400 want_arch=v7 float_name=hard
+	[ "$abi" = armeabi ] && want_float=0x200 want_arch=v5TE float_name=soft
+	[ -n "$flags" ] || fail "$readelf showed no header flags"
+	[ $((flags & 0xff000000)) -eq $((0x05000000)) ] || fail "not EABI version 5 (flags $flags)"
+	[ $((flags & 0x600)) -eq $((want_float)) ] || fail "not the $float_name-float ABI of $abi (flags $flags)"
+	[ "$arch" = "$want_arch" ] || fail "Tag_CPU_arch is ${arch:-not shown}, $abi is $want_arch"
+	abi_note=", $abi: EABI5, $float_name float, $want_arch"
+	;;
+esac
+
 echo "$dynamic" | grep -q '(SONAME).*\[libplumatorinetest.so\]' || fail "SONAME is not libplumatorinetest.so"
 echo "$dynamic" | grep -q 'TEXTREL' && fail "has text relocations"
 echo "$dynamic" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "not linked with BIND_NOW"
 
 segments=$("$readelf" -W -l "$so")
-smallest=$(echo "$segments" | awk '$1 == "LOAD" { print $NF }' | sort -u | while read -r a; do
+smallest=$(echo "$segments" | awk '$1 == "LOAD" { print $NF }' | while read -r a; do
 	echo $((a))
 done | sort -n | head -1)
+[ -n "$smallest" ] || fail "$readelf listed no PT_LOAD segment"
 if [ "$class" = ELF64 ] && [ "${smallest:-0}" -lt 16384 ]; then
 	fail "a PT_LOAD is aligned to $smallest bytes: 16 KB-page devices refuse it"
 fi
@@ -103,8 +159,9 @@ echo "$dynsyms" | grep -Eq 'UND +__stack_chk_(fail|guard)' ||
 fortified="not fortified (build type)"
 if [ "$commands" != unfortified ]; then
 	fortified="fortified"
-	for source in cpu/text_scan.cpp cpu/queries.cpp jni/jni_entry.cpp; do
+	for source in cpu/kernel_file.cpp cpu/queries.cpp jni/jni_entry.cpp; do
 		line=$(grep -F "\"command\"" "$commands" | grep -F "$source" | head -1)
+		[ -n "$line" ] || fail "$source is not in $commands"
 		case $line in
 		*-D_FORTIFY_SOURCE=2*-O[123s]* | *-O[123s]*-D_FORTIFY_SOURCE=2*) ;;
 		*) fail "$source not built with _FORTIFY_SOURCE=2 and optimisation" ;;
@@ -113,10 +170,11 @@ if [ "$commands" != unfortified ]; then
 	done
 fi
 
-if [ $failures -ne 0 ]; then
-	echo "$failures check(s) failed for $so"
+if [ "$failures" -ne 0 ]; then
+	echo "$failures check(s) failed for $so (read with $readelf)"
 	exit 1
 fi
-echo "$so: exports $(echo "$expected" | wc -l) as $(basename "$map") lists, own calls bound to itself," \
+echo "$so ($(basename "$readelf")): exports $(echo "$expected" | wc -l) as $(basename "$map") lists," \
+	"own calls bound to itself, imports $(echo "$imports" | wc -l) allowed names," \
 	"NEEDED: $(echo "$needed" | tr '\n' ' ')SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector, $fortified," \
-	"no allocator, nothing run at load, $unwind, PT_LOAD aligned to $smallest, $size bytes stripped"
+	"nothing run at load, $unwind, PT_LOAD aligned to $smallest, $size bytes stripped$abi_note"
