@@ -11,7 +11,7 @@ pluma_require cmake ninja g++ jdk benchmark
 build=$PLUMA_ROOT/build/bench
 pluma_configure "$build" -DPLUMA_BENCH=ON -DPLUMA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 pluma_build "$build"
-java=$(pluma_jdk_home)/bin/java
+java=$(pluma_cached Java_JAVA_EXECUTABLE "$build")
 
 csv=$("$build/bench/query_bench" --benchmark_format=csv --benchmark_repetitions=5 \
 	--benchmark_report_aggregates_only=true 2>/dev/null | grep '_median"')
@@ -28,7 +28,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 first=$(median "${queries[@]}")
 bare=$(median "${reads[@]}")
 
-jvm=$("$java" -Djava.library.path="$build" -cp "$build/classes" JniBench)
+jvm=$("$java" -Djava.library.path="$build" -cp "$build/plumatorine-main.jar:$build/bench/plumatorine-bench.jar" JniBench)
 jvm_value() { echo "$jvm" | awk -v key="$1" '$1 == key { print $2 }'; }
 jni=$(jvm_value jni_getCPUFeatures_ns) same=$(jvm_value jni_same_bytes_ns) bytes=$(jvm_value report_bytes)
 allocs=$("$build/bench/alloc_probe")

@@ -10,6 +10,5 @@ pluma_require cmake ninja g++ jdk
 build=$PLUMA_ROOT/build/main
 pluma_configure "$build" -DPLUMA_TESTS=OFF
 pluma_build "$build"
-
-java=$(pluma_jdk_home)/bin/java
-exec "$java" -Djava.library.path="$build" -cp "$build/classes" com.brelk.plumatorine.MainActivity
+exec "$(pluma_cached Java_JAVA_EXECUTABLE "$build")" -Djava.library.path="$build" \
+	-cp "$build/plumatorine-main.jar" com.brelk.plumatorine.MainActivity

@@ -4,6 +4,7 @@
  * worked out from files captured on that device.
  *
  *   cpu-report [--json] CPUINFO [PRESENT POSSIBLE]
+ *   cpu-report -h | --help
  *
  * CPUINFO is a copy of the device's /proc/cpuinfo, PRESENT and POSSIBLE of
  * /sys/devices/system/cpu/present and .../possible; "-" stands for standard
@@ -46,6 +47,7 @@ const char kUsage[] =
     "possible\n"
     "  -                  standard input, for one of the three\n"
     "  --json             print the answers as one JSON object\n"
+    "  -h, --help         print this help\n"
     "Prints what libplumatorinetest.so answers on that 32-bit ARM device.\n";
 
 /*
@@ -153,7 +155,8 @@ int main(int argc, char **argv)
 {
 	bool json = false;
 	int first = 1;
-	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+	if (argc == 2 &&
+	    (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
 		fputs(kUsage, stdout);
 		return outputWritten() ? 0 : 1;
 	}

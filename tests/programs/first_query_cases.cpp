@@ -475,7 +475,7 @@ extern "C" void askOnAltStack(int)
 const char *onAlternateStack()
 {
 	const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-	const size_t size = SIGSTKSZ;
+	const size_t size = static_cast<size_t>(SIGSTKSZ);
 	char *area = static_cast<char *>(
 	    mmap(nullptr, page + size, PROT_READ | PROT_WRITE,
 		 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# check_jvm_report.sh PROCESSOR FIXTURES CLASSES LIBDIR JAVA...: MainActivity,
+# check_jvm_report.sh PROCESSOR FIXTURES JAR LIBDIR JAVA...: MainActivity,
 # run by a real JVM of the build's processor against the built library,
 # prints byte for byte the report that each captured /proc/cpuinfo calls for.
 # Each run sees its capture in place of /proc/cpuinfo, and sysfs lists of its
@@ -8,7 +8,7 @@
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
-processor=$1 fixtures=$2 classes=$3 libdir=$4
+processor=$1 fixtures=$2 jar=$3 libdir=$4
 shift 4
 failures=0
 
@@ -58,7 +58,7 @@ for entry in "${cases[@]}"; do
 		expected_report "$macro" "$family_name" "${lines[@]}"
 		echo
 	} >"$dir/expected"
-	if ! with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$classes" \
+	if ! with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$jar" \
 		com.brelk.plumatorine.MainActivity >"$dir/actual" 2>"$dir/stderr"; then
 		echo "FAIL: $capture: the JVM failed"
 		cat "$dir/stderr"

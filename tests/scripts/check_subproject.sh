@@ -3,29 +3,30 @@
 # check_subproject.sh ROOT TOOLCHAIN...: an app's CMake project (tests/app)
 # takes the library in with add_subdirectory() on a machine without a JDK or
 # GoogleTest (both hidden in a mount namespace), with a compiler that finds
-# <jni.h> by itself as an Android toolchain's does.  For each toolchain file
-# the library builds with the app's build type and warnings, builds nothing
-# but itself, passes the library's ELF check and runs under the toolchain's
-# emulator.  Then two apps with common strict flags build and run it on this
-# machine: GCC with -Wmissing-declarations, clang with -Wmissing-prototypes
-# and AddressSanitizer, both with -D_FORTIFY_SOURCE=3 and -Werror.
+# Android's own <jni.h> (Debian's android-libnativehelper-dev) by itself, as
+# the NDK's sysroot gives it.  For each toolchain file the library builds
+# with the app's build type and warnings, builds nothing but itself, passes
+# the library's ELF check and runs under the toolchain's emulator.  Then apps
+# with the settings app developers use build and run it on this machine:
+# common strict flags (-Wsign-conversion, -D_FORTIFY_SOURCE=3, -Werror, GCC's
+# -Wmissing-declarations, clang's -Wmissing-prototypes and AddressSanitizer),
+# no C++ runtime at all (-nostdlib++, as ANDROID_STL=none), the C++ runtime
+# linked statically under -Werror, and a clang toolchain file with linker
+# flags of the app's own, which must still link with lld.
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
+# shellcheck source=tests/scripts/checks.sh
+. "$(dirname "$0")/checks.sh"
 root=$1
 shift
-failures=0
-fail() {
-	echo "FAIL: $*"
-	failures=$((failures + 1))
-}
-# shellcheck source=scripts/jdk.sh
-. "$root/scripts/jdk.sh"
-jdk=$(pluma_jdk_home) || exit 1
+android_jni=/usr/include/android/nativehelper/jni.h
+[ -f "$android_jni" ] || die "no $android_jni (Debian: android-libnativehelper-dev)"
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
-# A sysroot-like folder with nothing but the JNI header, as an NDK has.
+# A sysroot-like folder with nothing but Android's JNI header, as an NDK has,
+# in the compilers' own include path (C_INCLUDE_PATH, CPLUS_INCLUDE_PATH).
 mkdir -p "$work/sysroot/include"
-cp "$jdk/include/jni.h" "$jdk/include/linux/jni_md.h" "$work/sysroot/include/"
+cp "$android_jni" "$work/sysroot/include/jni.h"
 
 # app NAME FLAGS CMAKE-ARGS...: configure, build and run the app; the
 # library's own checks follow.
@@ -39,11 +40,12 @@ app() {
 			[ ! -d "$hidden" ] || mount -t tmpfs nothing "$hidden"
 		done
 		! command -v javac >/dev/null || { echo "a JDK is still in reach"; exit 1; }
-		root=$1 build=$2 flags=$3
-		shift 3
+		root=$1 build=$2 flags=$3 include=$4
+		shift 4
+		export C_INCLUDE_PATH=$include CPLUS_INCLUDE_PATH=$include
 		cmake -S "$root/tests/app" -B "$build" -G Ninja -DPLUMATORINE_DIR="$root" \
 			-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@"
-		cmake --build "$build" --target run' app "$root" "$build" "$flags -isystem $work/sysroot/include" "$@" \
+		cmake --build "$build" --target run' app "$root" "$build" "$flags" "$work/sysroot/include" "$@" \
 		>"$build.log" 2>&1 || {
 		fail "$name: the app's build failed"
 		tail -30 "$build.log"
@@ -51,11 +53,14 @@ app() {
 	}
 	answers=$(grep -E '^family [0-9]+, features 0x[0-9a-f]+, [0-9]+ cores$' "$build.log") ||
 		fail "$name: the app printed no answers"
-	grep -q 'PLUMA_JAVAC' "$build/CMakeCache.txt" && fail "$name: a JDK was looked for"
+	grep -q '^Java_JAVAC_EXECUTABLE' "$build/CMakeCache.txt" && fail "$name: a JDK was looked for"
 	[ -e "$build/plumatorinetest/tests" ] && fail "$name: the library's tests were configured"
+	grep -q 'cpu_report' "$build/build.ninja" && fail "$name: the app's build defines cpu-report"
 	app_line=$(grep -F '"command"' "$build/compile_commands.json" | grep -F 'consumer/main.c')
 	case $app_line in *"-I$root/include "*) ;; *) fail "$name: the app does not see the public include folder" ;; esac
 	case $app_line in *"$root/cpu"* | *"$root/report"* | *"-I$root "*) fail "$name: the app sees internal headers" ;; esac
+	grep -F '"command"' "$build/compile_commands.json" | grep -F "$root/cpu/" | grep -q -- '-Wno-' &&
+		fail "$name: the library switches warnings of the app's off"
 	local so=$build/plumatorinetest/libplumatorinetest.so
 	[ -e "$so" ] || {
 		fail "$name: no library built"
@@ -78,10 +83,21 @@ for toolchain in "$@"; do
 	grep -q -- '-Werror' "$work/$name/compile_commands.json" && fail "$name: warnings are errors inside the app's build"
 done
 
-strict="-O2 -D_FORTIFY_SOURCE=3 -Wall -Wextra -Werror"
-# A Release build, whose fortification the app's flags choose.
+strict="-O2 -D_FORTIFY_SOURCE=3 -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
+clang=$root/cmake/clang-x86_64-linux-gnu.cmake
+# Release builds, whose fortification the app's flags choose.
 app strict-gcc "$strict -Wmissing-declarations" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 app strict-clang-asan "$strict -Wmissing-prototypes -fsanitize=address" -DCMAKE_BUILD_TYPE=Release \
-	-DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-x86_64-linux-gnu.cmake"
-[ $failures -eq 0 ]
+	-DCMAKE_TOOLCHAIN_FILE="$clang"
+# No C++ runtime in the app at all, and one linked statically under -Werror.
+app no-cxx-runtime "-Werror" -DCMAKE_TOOLCHAIN_FILE="$clang" \
+	-DCMAKE_EXE_LINKER_FLAGS=-nostdlib++ -DCMAKE_SHARED_LINKER_FLAGS=-nostdlib++
+app static-cxx-runtime "-Wall -Werror" -DCMAKE_TOOLCHAIN_FILE="$clang" \
+	-DCMAKE_SHARED_LINKER_FLAGS=-static-libstdc++
+# Linker flags of the app's own with a clang toolchain file: still lld.
+if app own-linker-flags "" -DCMAKE_TOOLCHAIN_FILE="$clang" -DCMAKE_SHARED_LINKER_FLAGS=-Wl,-O1; then
+	readelf -p .comment "$work/own-linker-flags/plumatorinetest/libplumatorinetest.so" | grep -q 'LLD' ||
+		fail "own-linker-flags: the library was not linked by lld"
+fi
+[ "$failures" -eq 0 ]

@@ -48,8 +48,8 @@ TEST_F(ReadFileChunk, ReportsWhatOneReadGot)
 
 	EXPECT_EQ(readFileChunk(dir_.write("empty", "").c_str(), buffer, 4096),
 		  0);
-	for (unsigned char byte : buffer)
-		ASSERT_EQ(byte, 0x5A) << "buffer touched by an empty read";
+	for (const char byte : buffer)
+		ASSERT_EQ(byte, '\x5A') << "buffer touched by an empty read";
 
 	const std::string big(5000, 'b');
 	EXPECT_EQ(readFileChunk(dir_.write("big", big).c_str(), buffer, 4096),
