@@ -14,7 +14,7 @@ pluma_requirement() {
 	cmake) echo "command -v cmake|cmake" ;;
 	ninja) echo "command -v ninja|ninja-build" ;;
 	g++) echo "command -v g++|g++" ;;
-	jdk) echo "test -f \"\$(bash '$pluma_scripts/jdk.sh')/include/jni.h\"|openjdk-17-jdk-headless" ;;
+	jdk) echo "command -v javac && command -v java|openjdk-17-jdk-headless" ;;
 	gtest) echo "test -f /usr/src/googletest/CMakeLists.txt|googletest" ;;
 	strace) echo "command -v strace|strace" ;;
 	valgrind) echo "command -v valgrind|valgrind" ;;
@@ -26,7 +26,8 @@ pluma_requirement() {
 	clang-rt-19) echo "test -d /usr/lib/llvm-19/lib/clang/19/lib/linux || test -e /usr/lib/llvm-19/lib/clang/19/lib/x86_64-unknown-linux-gnu/libclang_rt.asan.a|libclang-rt-19-dev" ;;
 	lld-19) echo "command -v ld.lld-19|lld-19" ;;
 	llvm-19) echo "command -v llvm-ar-19 && command -v llvm-ranlib-19 && command -v llvm-readelf-19 && command -v llvm-strip-19|llvm-19" ;;
-	qemu-system) echo "command -v qemu-system-arm && command -v qemu-system-aarch64|qemu-system-arm" ;;
+	qemu-system-arm) echo "command -v qemu-system-arm && command -v qemu-system-aarch64|qemu-system-arm" ;;
+	qemu-system-x86) echo "command -v qemu-system-x86_64 && command -v qemu-system-i386|qemu-system-x86" ;;
 	cpio) echo "command -v cpio|cpio" ;;
 	make) echo "command -v make|make" ;;
 	xz) echo "command -v xz|xz-utils" ;;
@@ -41,9 +42,12 @@ pluma_requirement() {
 	shellcheck) echo "command -v shellcheck|shellcheck" ;;
 	jq) echo "command -v jq|jq" ;;
 	pkg-config) echo "command -v pkg-config|pkg-config" ;;
+	# Android's own JNI header, as the NDK's sysroot carries it.
+	android-jni) echo "test -f /usr/include/android/nativehelper/jni.h|android-libnativehelper-dev" ;;
 	benchmark) echo "test -f /usr/include/benchmark/benchmark.h|libbenchmark-dev" ;;
 	qemu) echo "command -v qemu-arm && command -v qemu-aarch64 && command -v qemu-i386 && command -v qemu-x86_64|qemu-user" ;;
 	arm-g++) echo "command -v arm-linux-gnueabihf-g++|g++-arm-linux-gnueabihf" ;;
+	armel-g++) echo "command -v arm-linux-gnueabi-g++|g++-arm-linux-gnueabi" ;;
 	aarch64-g++) echo "command -v aarch64-linux-gnu-g++|g++-aarch64-linux-gnu" ;;
 	i686-g++) echo "command -v i686-linux-gnu-g++|g++-i686-linux-gnu" ;;
 	arm-jvm) echo "test -x $java-armhf/bin/java|openjdk-17-jre-headless:armhf" ;;
@@ -57,9 +61,8 @@ pluma_requirement() {
 }
 
 pluma_log=${PLUMA_ROOT:-.}/build/setup.log
-pluma_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=scripts/jdk.sh
-. "$pluma_scripts/jdk.sh"
+# Jobs for builds and tests: PLUMA_JOBS, or one a core.
+pluma_jobs=${PLUMA_JOBS:-$(nproc)}
 
 # pluma_apt ARGS...: apt-get, quiet, its output kept in the set-up log.
 pluma_apt() {
@@ -123,9 +126,14 @@ pluma_configure() {
 		}
 }
 
+# pluma_cached NAME DIR: the value of CMake's cache entry NAME in build DIR.
+pluma_cached() {
+	sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"
+}
+
 # pluma_build DIR: build a configured folder, showing the log only on failure.
 pluma_build() {
-	cmake --build "$1" -j "$(nproc)" >"$1.build.log" 2>&1 ||
+	cmake --build "$1" -j "$pluma_jobs" >"$1.build.log" 2>&1 ||
 		{
 			tail -50 "$1.build.log"
 			echo "build failed for $1" >&2

@@ -1,34 +1,74 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# The whole test suite: the scripts' and sources' checks; the suite of each
-# of the four processor builds (the x86-64 host, also as a Debug build; 32-bit
-# ARM and 64-bit ARM under qemu-user; 32-bit x86 through its sysroot's
-# loader), each with MainActivity on a JVM of its own processor, built once by
-# GCC and once by clang and lld 19 as the NDK builds it; an app's build taking
-# the library in for each cross processor and with strict flags; AddressSanitizer with
-# UndefinedBehaviorSanitizer; ThreadSanitizer over the concurrency tests; a
-# bounded run of every fuzz target; and valgrind memcheck.  Exits non-zero if
-# any stage fails.  PLUMA_FUZZ_RUNS sets the runs per fuzz target (default
-# 2000000); PLUMA_STAGES="host arm ..." runs only the stages it names.
+# The whole test suite, in stages; docs/testing.md says what each one does.
+# Exits non-zero if any stage fails.
+#
+#   PLUMA_STAGES="host arm ..."  runs only the stages it names (any other
+#                                name is refused, with the list of stages)
+#   PLUMA_JOBS=N                 jobs for builds and tests (default: nproc)
+#   PLUMA_FUZZ_RUNS=N            runs per fuzz target (default 2000000)
+#
+# The set-up installs what the chosen stages need, and only that.
 set -uo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
+
+# The stages, in the order they run, and what each needs on the machine.
+stages=(shellcheck clang-format host host-debug arm armel aarch64 i686
+	clang-arm clang-armel clang-aarch64 clang-i686 clang-x86_64
+	app-subproject kernels asan+ubsan tsan fuzz memcheck)
+stage_needs() {
+	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq)
+	case $1 in
+	shellcheck) echo shellcheck ;;
+	clang-format) echo clang-format ;;
+	host | host-debug) echo "${base[*]}" ;;
+	arm | clang-arm) echo "${base[*]} arm-g++ arm-jvm" ;;
+	armel | clang-armel) echo "${base[*]} armel-g++" ;;
+	aarch64 | clang-aarch64) echo "${base[*]} aarch64-g++ aarch64-jvm" ;;
+	i686 | clang-i686) echo "${base[*]} i686-g++ i686-jvm" ;;
+	clang-x86_64) echo "${base[*]}" ;;
+	app-subproject) echo "${base[*]} arm-g++ armel-g++ aarch64-g++ i686-g++ android-jni" ;;
+	kernels) echo "cmake ninja g++ jdk qemu-system-arm qemu-system-x86 cpio make xz linux-source flex bison bc" \
+		"libssl-dev libelf-dev arm-g++ armel-g++ aarch64-g++ i686-g++" ;;
+	asan+ubsan | tsan | fuzz) echo "cmake ninja clang clang-rt jdk" ;;
+	memcheck) echo "cmake ninja g++ jdk gtest valgrind" ;;
+	esac
+	case $1 in clang-*) [ "$1" = clang-format ] || echo "clang-19 lld-19 llvm-19" ;; esac
+	case $1 in app-subproject) echo "clang-19 lld-19 llvm-19 clang-rt-19" ;; esac
+}
+
+chosen=()
+for name in ${PLUMA_STAGES:-${stages[*]}}; do
+	case " ${stages[*]} " in
+	*" $name "*) chosen+=("$name") ;;
+	*)
+		echo "unknown stage \"$name\"; the stages are: ${stages[*]}" >&2
+		exit 2
+		;;
+	esac
+done
+is_chosen() { [[ " ${chosen[*]} " == *" $1 "* ]]; }
+
+needs=()
+for name in "${chosen[@]}"; do
+	read -ra words <<<"$(stage_needs "$name" | tr '\n' ' ')"
+	needs+=("${words[@]}")
+done
 set -e
-pluma_require cmake ninja g++ jdk gtest strace valgrind clang clang-rt clang-format shellcheck \
-	jq pkg-config qemu arm-g++ aarch64-g++ i686-g++ arm-jvm aarch64-jvm i686-jvm \
-	clang-19 lld-19 llvm-19 clang-rt-19 qemu-system cpio make xz linux-source flex bison bc \
-	libssl-dev libelf-dev
+# shellcheck disable=SC2046 # one word a requirement
+pluma_require $(printf '%s\n' "${needs[@]}" | sort -u)
 set +e
 
 out=$PLUMA_ROOT/build
 mkdir -p "$out"
-jobs=$(nproc)
-passed=0 failed=0 failures=""
+jobs=$pluma_jobs
+passed=0 failed=0 failures="" times=""
 
-stage() { # stage NAME COMMAND...: runs one stage and tallies it
+stage() { # stage NAME COMMAND...: runs one chosen stage and tallies it
 	local name=$1
 	shift
-	case " ${PLUMA_STAGES:-$name} " in *" $name "*) ;; *) return 0 ;; esac
+	is_chosen "$name" || return 0
 	echo
 	echo "=== $name"
 	local began=$SECONDS verdict
@@ -44,26 +84,70 @@ stage() { # stage NAME COMMAND...: runs one stage and tallies it
 	times="$times$(printf '%-16s %4d s %s' "$name" $((SECONDS - began)) "$verdict")
 "
 }
-times=""
 
-# gtest_for NAME CMAKE-ARGS...: GoogleTest built and installed once per
-# processor (NAME), with that processor's GCC; prints its GTest_DIR.
-gtest_for() {
-	local dir=$out/gtest/$1
-	shift
-	if [ ! -f "$dir/install/.done" ]; then
-		mkdir -p "$dir"
-		if ! cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -DBUILD_GMOCK=OFF \
-			-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" "$@" >"$dir.log" 2>&1 ||
-			! cmake --build "$dir/build" >>"$dir.log" 2>&1 ||
-			! cmake --install "$dir/build" >>"$dir.log" 2>&1; then
-			tail -20 "$dir.log" >&2
-			return 1
-		fi
-		touch "$dir/install/.done"
-	fi
-	echo "-DGTest_DIR=$(dirname "$(find "$dir/install" -name GTestConfig.cmake | head -1)")"
+# The cross processors: each GCC stage's name, its toolchain's triplet and the
+# processors qemu-arm runs its suite as, joined by "+" (default: qemu's own
+# choice).  Their
+# clang stages: name, clang toolchain file's target, the GCC stage whose
+# sysroot, GoogleTest and processors they share.
+cross_builds=(arm:arm-linux-gnueabihf: armel:arm-linux-gnueabi:arm926+arm1176
+	aarch64:aarch64-linux-gnu: i686:i686-linux-gnu:)
+clang_builds=(clang-arm:armv7a-linux-gnueabihf:arm clang-armel:armv5te-linux-gnueabi:armel
+	clang-aarch64:aarch64-linux-gnu:aarch64 clang-i686:i686-linux-gnu:i686
+	clang-x86_64:x86_64-linux-gnu:x86_64)
+cross_field() { # NAME FIELD: a field (1 triplet, 2 processors) of a GCC stage
+	local build fields
+	for build in "${cross_builds[@]}"; do
+		IFS=: read -ra fields <<<"$build"
+		[ "${fields[0]}" = "$1" ] && echo "${fields[$2]:-}" && return
+	done
 }
+toolchain_of() { # NAME: the GCC toolchain file of a processor, none for x86-64
+	local triplet
+	triplet=$(cross_field "$1" 1)
+	[ -z "$triplet" ] || echo "$PLUMA_ROOT/cmake/$triplet.cmake"
+}
+
+# GoogleTest, built and installed once per processor with that processor's
+# GCC (clang's builds link the same C++ library), all that the chosen stages
+# need at once, in parallel, before the stages.
+gtest_dir() { echo "$out/gtest/$1"; }
+gtest_build() { # PROCESSOR
+	local dir toolchain
+	dir=$(gtest_dir "$1") toolchain=$(toolchain_of "$1")
+	[ -f "$dir/install/.done" ] && return 0
+	mkdir -p "$dir"
+	if ! cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -DBUILD_GMOCK=OFF \
+		-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" \
+		${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >"$dir.log" 2>&1 ||
+		! cmake --build "$dir/build" -j "$jobs" >>"$dir.log" 2>&1 ||
+		! cmake --install "$dir/build" >>"$dir.log" 2>&1; then
+		tail -20 "$dir.log" >&2
+		return 1
+	fi
+	touch "$dir/install/.done"
+}
+gtest_arg() { # PROCESSOR: the CMake argument that names its GoogleTest
+	echo "-DGTest_DIR=$(dirname "$(find "$(gtest_dir "$1")/install" -name GTestConfig.cmake | head -1)")"
+}
+gtest_processors=()
+for name in "${chosen[@]}"; do
+	case $name in
+	host | host-debug | memcheck) gtest_processors+=(x86_64) ;;
+	clang-*) [ "$name" = clang-format ] || gtest_processors+=("${name#clang-}") ;;
+	*) [ -z "$(cross_field "$name" 1)" ] || gtest_processors+=("$name") ;;
+	esac
+done
+if [ ${#gtest_processors[@]} -gt 0 ]; then
+	began=$SECONDS pids=()
+	mapfile -t gtest_processors < <(printf '%s\n' "${gtest_processors[@]}" | sort -u)
+	for processor in "${gtest_processors[@]}"; do
+		gtest_build "$processor" &
+		pids+=($!)
+	done
+	for pid in "${pids[@]}"; do wait "$pid" || echo "GoogleTest could not be built" >&2; done
+	echo "GoogleTest for ${gtest_processors[*]}: $((SECONDS - began)) s"
+fi
 
 build_and_test() { # DIR CTEST-ARGS... -- CMAKE-ARGS...
 	local dir=$1 ctest_args=()
@@ -86,7 +170,8 @@ sources() { # PATTERN...
 		-o -type f \( -false "${names[@]}" \) -print0)
 }
 lint_scripts() {
-	(cd "$PLUMA_ROOT" && { sources '*.sh' && printf '.ci/run\0'; } | xargs -0 shellcheck -x) &&
+	(cd "$PLUMA_ROOT" && { sources '*.sh' && printf '%s\0' .ci/run tests/kernels/init; } |
+		xargs -0 shellcheck -x) &&
 		echo "every shell script is clean under shellcheck"
 }
 stage shellcheck lint_scripts
@@ -98,47 +183,44 @@ format() {
 stage clang-format format
 
 host_suite() { # DIR CMAKE-ARGS...
-	local dir=$1 gtest
+	local dir=$1
 	shift
-	gtest=$(gtest_for x86_64) || return 1
-	build_and_test "$dir" -- "$gtest" "$@"
+	build_and_test "$dir" -- "$(gtest_arg x86_64)" "$@"
 }
 stage host host_suite "$out/host"
 stage host-debug host_suite "$out/debug" -DCMAKE_BUILD_TYPE=Debug
 
-# The cross processors: each stage's name and its toolchain's triplet.
-cross_builds=(arm:arm-linux-gnueabihf aarch64:aarch64-linux-gnu i686:i686-linux-gnu)
-cross_suite() { # NAME TRIPLET: the build and suite of one cross toolchain
-	local dir=$out/$1 triplet=$2 toolchain=$PLUMA_ROOT/cmake/$2.cmake gtest
-	gtest=$(gtest_for "$1" -DCMAKE_TOOLCHAIN_FILE="$toolchain") || return 1
-	build_and_test "$dir" -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPLUMA_JAVA=ON "$gtest" ||
-		return 1
-	echo "$1 binaries: $("$triplet-readelf" -h "$dir/tests/query_test" | sed -n "s/ *Machine: *//p")"
+# suite NAME PROCESSOR CMAKE-ARGS...: one cross build's suite, run once for
+# each processor qemu runs it as.
+suite() {
+	local name=$1 processor=$2 cpus first cpu dir=$out/$1
+	shift 2
+	cpus=$(cross_field "$processor" 2) first=${cpus%%+*}
+	if [ "$processor" = armel ]; then
+		"$PLUMA_ROOT/scripts/armel-jvm.sh" >/dev/null || return 1
+		set -- "$@" -DPLUMA_TARGET_JAVA_ROOT="$("$PLUMA_ROOT/scripts/armel-jvm.sh")"
+	fi
+	build_and_test "$dir" -- -DPLUMA_JAVA=ON "$(gtest_arg "$processor")" "$@" \
+		${first:+-DPLUMA_QEMU_CPU="$first"} || return 1
+	cpus=${cpus#"$first"}
+	for cpu in ${cpus//+/ }; do
+		echo "--- the same suite as $cpu"
+		pluma_configure "$dir" -DPLUMA_QEMU_CPU="$cpu" &&
+			(cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300) || return 1
+	done
 }
 for build in "${cross_builds[@]}"; do
-	stage "${build%%:*}" cross_suite "${build%%:*}" "${build#*:}"
+	name=${build%%:*}
+	stage "$name" suite "$name" "$name" -DCMAKE_TOOLCHAIN_FILE="$(toolchain_of "$name")"
 done
-
-# The same four processors with clang and lld 19: each stage's name and its
-# clang toolchain file's target.
-# GCC's GoogleTest serves them: both compilers use the same C++ library.
-clang_builds=(clang-arm:armv7a-linux-gnueabihf:arm-linux-gnueabihf
-	clang-aarch64:aarch64-linux-gnu:aarch64-linux-gnu clang-i686:i686-linux-gnu:i686-linux-gnu
-	clang-x86_64:x86_64-linux-gnu:)
-clang_suite() { # NAME TARGET GCC-TRIPLET
-	local gtest
-	gtest=$(gtest_for "${1#clang-}" ${3:+-DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/$3.cmake"}) || return 1
-	build_and_test "$out/$1" -- -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/clang-$2.cmake" \
-		-DPLUMA_JAVA=ON "$gtest"
-}
 for build in "${clang_builds[@]}"; do
-	IFS=: read -r name target triplet <<<"$build"
-	stage "$name" clang_suite "$name" "$target" "$triplet"
+	IFS=: read -r name target processor <<<"$build"
+	stage "$name" suite "$name" "$processor" -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/clang-$target.cmake"
 done
 
 app_build() {
 	local toolchains=() build
-	for build in "${cross_builds[@]}"; do toolchains+=("$PLUMA_ROOT/cmake/${build#*:}.cmake"); done
+	for build in "${cross_builds[@]}"; do toolchains+=("$(toolchain_of "${build%%:*}")"); done
 	for build in "${clang_builds[@]}"; do
 		IFS=: read -r _ target _ <<<"$build"
 		toolchains+=("$PLUMA_ROOT/cmake/clang-$target.cmake")
@@ -147,7 +229,7 @@ app_build() {
 }
 stage app-subproject app_build
 
-# The ARM builds on real kernels under qemu-system (tests/kernels/run.sh).
+# The builds on real kernels under qemu-system (tests/kernels/run.sh).
 stage kernels bash "$PLUMA_ROOT/tests/kernels/run.sh" "$PLUMA_ROOT" "$out/kernels"
 
 clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLUMA_JAVA=OFF)
@@ -212,17 +294,17 @@ memcheck_one() { # PROGRAM ARGS...: one program under memcheck, all clean
 	fi
 }
 memcheck() {
-	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0 gtest
+	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0
 	# The host build's programs, built here as the host stage builds them
 	# if no stage before did.
-	gtest=$(gtest_for x86_64) || return 1
-	pluma_configure "$host" "$gtest" && pluma_build "$host" || return 1
+	pluma_configure "$host" "$(gtest_arg x86_64)" && pluma_build "$host" || return 1
 	memcheck_one "$host/cpu-report" /proc/cpuinfo /sys/devices/system/cpu/present \
 		/sys/devices/system/cpu/possible || status=1
 	memcheck_one "$host/cpu-report" --json "$fixtures/armv6-model-name.cpuinfo" \
 		"$fixtures/cpus-0-3.list" "$fixtures/cpus-0-3.list" || status=1
 	memcheck_one "$host/tests/syscall_probe" || status=1
 	memcheck_one "$host/tests/text_scan_test" || status=1
+	memcheck_one "$host/tests/kernel_file_test" || status=1
 	memcheck_one "$host/tests/cpu_list_test" || status=1
 	memcheck_one "$host/tests/arm_rules_test" || status=1
 	return $status
