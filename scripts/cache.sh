@@ -8,20 +8,22 @@
 # shellcheck disable=SC2034 # for the scripts that source this
 pluma_cache=${XDG_CACHE_HOME:-$HOME/.cache}
 
-# pluma_cache_fill DIR COMMAND [ARGS...]: makes the cache entry DIR exist.
-# Under an exclusive lock of DIR.lock, and only if DIR is not there yet,
+# pluma_cache_fill DIR COMMAND [ARGS...]: makes the cache entry DIR complete.
+# Under an exclusive lock of DIR.lock, and only if DIR is not complete yet,
 # COMMAND runs with ARGS and a new empty folder beside DIR as its last
-# argument; the folder becomes DIR if COMMAND succeeds and is removed if it
-# fails.  A run that waits for the lock finds DIR made by the one that held it.
+# argument; the folder, marked complete, takes DIR's place if COMMAND
+# succeeds and is removed if it fails.  A run that waits for the lock finds
+# DIR made by the one that held it.
 pluma_cache_fill() {
 	local dir=$1
 	shift
 	mkdir -p "$(dirname "$dir")" || return 1
 	(
 		flock 9 || exit 1
-		[ -d "$dir" ] && exit 0
+		[ -f "$dir/.complete" ] && exit 0
+		rm -rf "$dir"
 		tmp=$(mktemp -d "$dir.partial.XXXXXX") || exit 1
-		if "$@" "$tmp"; then
+		if "$@" "$tmp" && touch "$tmp/.complete"; then
 			mv "$tmp" "$dir"
 		else
 			rm -rf "$tmp"
@@ -30,7 +32,7 @@ pluma_cache_fill() {
 	) 9>"$dir.lock"
 }
 
-# pluma_download_into DIR PACKAGE:ARCH...: the packages fetched with
+# pluma_download_into PACKAGE:ARCH... DIR: the packages fetched with
 # apt-get download and unpacked into DIR with dpkg -x; nothing is installed.
 pluma_download_into() {
 	local dir=${*: -1} packages=("${@:1:$#-1}") deb

@@ -131,12 +131,16 @@ pluma_cached() {
 	sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"
 }
 
-# pluma_build DIR: build a configured folder, showing the log only on failure.
+# pluma_build DIR [TARGET...]: build a configured folder (all of it, or the
+# targets named), showing the log only on failure.
 pluma_build() {
-	cmake --build "$1" -j "$pluma_jobs" >"$1.build.log" 2>&1 ||
+	local dir=$1 targets=()
+	shift
+	[ $# -eq 0 ] || targets=(--target "$@")
+	cmake --build "$dir" -j "$pluma_jobs" "${targets[@]}" >"$dir.build.log" 2>&1 ||
 		{
-			tail -50 "$1.build.log"
-			echo "build failed for $1" >&2
+			tail -50 "$dir.build.log"
+			echo "build failed for $dir" >&2
 			return 1
 		}
 }

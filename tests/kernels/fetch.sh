@@ -1,93 +1,69 @@
-# SPDX-License-Identifier: Apache-2.0
 # shellcheck shell=bash
-# Sourced by the real-kernel stage: Debian's own kernels, busybox and, once, a
-# 16 KB-page arm64 kernel built from Debian's kernel source, all kept in a
-# cache outside the tree so that a second run downloads and builds nothing.
-# Nothing is installed on the machine: packages are fetched with apt-get
-# download and unpacked with dpkg -x.
+# SPDX-License-Identifier: Apache-2.0
+# Sourced by the real-kernel stage: Debian's own kernels and busybox, and
+# kernels built once from Debian's kernel source (a 16 KB-page arm64 one, an
+# ARMv5 and an ARMv6 one), all kept in a cache outside the tree so that a
+# second run downloads and builds nothing.  Nothing is installed on the
+# machine: packages are fetched with apt-get download and unpacked with
+# dpkg -x.  Every entry is filled by one run alone (scripts/cache.sh).
 
-pluma_kernel_cache=${PLUMA_KERNEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/plumatorine-kernels}
+# pluma_jobs comes from scripts/deps.sh, which the stage sources first.
+# shellcheck source=scripts/cache.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/cache.sh"
+pluma_kernel_cache=${PLUMA_KERNEL_CACHE:-$pluma_cache/plumatorine-kernels}
+pluma_kernel_configs=$(cd "$(dirname "${BASH_SOURCE[0]}")/configs" && pwd)
 
-# pluma_unpack PACKAGE:ARCH DIR: the package that PACKAGE:ARCH stands for
-# (a metapackage's versioned dependency, else itself) unpacked into DIR.
+# pluma_unpack PACKAGE:ARCH NAME: the package that PACKAGE:ARCH stands for
+# (a metapackage's versioned dependency, else itself) unpacked into the
+# cache entry NAME, under NAME/root.  Prints the entry's folder.
 pluma_unpack() {
-	local package=$1 dir=$2 real
-	[ -f "$dir/.unpacked" ] && return 0
+	local package=$1 dir=$pluma_kernel_cache/$2 real
 	real=$(apt-cache depends "$package" 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -1)
 	real=${real:-$package}
 	case $real in *:*) ;; *) real=$real:${package##*:} ;; esac
-	rm -rf "$dir" && mkdir -p "$dir/deb" || return 1
-	(cd "$dir/deb" && apt-get download -q "$real" >"$dir/download.log" 2>&1) ||
-		{
-			cat "$dir/download.log"
-			return 1
-		}
-	dpkg -x "$dir"/deb/*.deb "$dir/root" || return 1
-	rm -rf "$dir/deb" "$dir/root/lib/modules" "$dir/root/usr/lib/modules"
-	echo "$real" >"$dir/.unpacked"
+	pluma_cache_fill "$dir" pluma_unpack_into "$real" >&2 || return 1
+	echo "$dir"
+}
+pluma_unpack_into() { # PACKAGE DIR
+	pluma_download_into "$1" "$2/root" || return 1
+	rm -rf "$2/root/lib/modules" "$2/root/usr/lib/modules"
 }
 
-# pluma_kernel_16k: the path of an arm64 Image with 16 KB pages, built once.
-# The configuration is the smallest that boots qemu's virt machine to a glibc
-# userland from an initramfs on the serial console.
-pluma_kernel_16k() {
-	local dir=$pluma_kernel_cache/arm64-16k src tarball=/usr/src/linux-source-6.1.tar.xz
-	if [ -f "$dir/Image" ]; then
-		echo "$dir/Image"
-		return 0
-	fi
+# pluma_kernel NAME LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES: a kernel
+# built once from Debian's kernel source into the cache entry NAME: make
+# CONFIGS (a defconfig or tinyconfig), then the configuration fragment
+# FRAGMENT of tests/kernels/configs, then TARGETS; FILES (paths under the
+# source tree, space-separated) are kept.  The build's output goes to LOG, a
+# file of the run.  Prints the entry's folder.
+pluma_kernel() {
+	local dir=$pluma_kernel_cache/$1
+	shift
+	pluma_cache_fill "$dir" pluma_kernel_into "$@" || return 1
+	echo "$dir"
+}
+pluma_kernel_into() { # LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES DIR
+	local log=$1 arch=$2 cross=$3 configs=$4 fragment=$5 targets=$6 files=$7 dir=$8
+	local tarball=/usr/src/linux-source-6.1.tar.xz src=$8/src file
 	[ -f "$tarball" ] || {
 		echo "no $tarball (Debian: linux-source-6.1)" >&2
 		return 1
 	}
-	mkdir -p "$dir" && rm -rf "$dir/src" && mkdir "$dir/src" || return 1
-	tar -xJf "$tarball" -C "$dir/src" --strip-components=1 || return 1
-	src=$dir/src
-	cat >"$src/kernel/configs/pluma-16k.config" <<'CONFIG'
-CONFIG_ARM64_16K_PAGES=y
-CONFIG_SMP=y
-CONFIG_NR_CPUS=8
-CONFIG_PRINTK=y
-CONFIG_TTY=y
-CONFIG_SERIAL_AMBA_PL011=y
-CONFIG_SERIAL_AMBA_PL011_CONSOLE=y
-CONFIG_BLK_DEV_INITRD=y
-CONFIG_RD_GZIP=y
-CONFIG_BINFMT_ELF=y
-CONFIG_BINFMT_SCRIPT=y
-CONFIG_PROC_FS=y
-CONFIG_SYSFS=y
-CONFIG_DEVTMPFS=y
-CONFIG_DEVTMPFS_MOUNT=y
-CONFIG_TMPFS=y
-CONFIG_FUTEX=y
-CONFIG_EPOLL=y
-CONFIG_SIGNALFD=y
-CONFIG_TIMERFD=y
-CONFIG_EVENTFD=y
-CONFIG_SHMEM=y
-CONFIG_MULTIUSER=y
-CONFIG_POSIX_TIMERS=y
-CONFIG_UNIX=y
-CONFIG_NET=y
-CONFIG_ARM_PSCI_FW=y
-CONFIG_RTC_CLASS=y
-CONFIG_RTC_DRV_PL031=y
-# CONFIG_MODULES is not set
-CONFIG_DEBUG_INFO_NONE=y
-CONFIG
-	echo "building a 16 KB-page arm64 kernel once, into $dir" >&2
-	local make=(make -C "$src" ARCH=arm64 CROSS_COMPILE=aarch64-linux-gnu-)
-	if ! "${make[@]}" tinyconfig pluma-16k.config >"$dir/build.log" 2>&1 ||
-		! "${make[@]}" -j "$(nproc)" Image >>"$dir/build.log" 2>&1; then
-		tail -30 "$dir/build.log" >&2
+	mkdir -p "$src" && tar -xJf "$tarball" -C "$src" --strip-components=1 || return 1
+	cp "$pluma_kernel_configs/$fragment" "$src/kernel/configs/pluma.config"
+	echo "building the $(basename "${fragment%.config}") kernel once ($configs), into the cache" >&2
+	local make=(make -C "$src" ARCH="$arch" CROSS_COMPILE="$cross")
+	# shellcheck disable=SC2086 # lists of make targets
+	if ! "${make[@]}" $configs pluma.config >"$log" 2>&1 ||
+		! "${make[@]}" -j "${pluma_jobs:-$(nproc)}" $targets >>"$log" 2>&1; then
+		tail -30 "$log" >&2
 		return 1
 	fi
-	grep -qx 'CONFIG_ARM64_16K_PAGES=y' "$src/.config" || {
-		echo "the kernel's configuration lost 16 KB pages" >&2
-		return 1
-	}
-	cp "$src/arch/arm64/boot/Image" "$dir/Image" || return 1
+	while read -r line; do
+		case $line in CONFIG_*=y) grep -qx "$line" "$src/.config" || {
+			echo "the kernel's configuration lost $line" >&2
+			return 1
+		} ;; esac
+	done <"$pluma_kernel_configs/$fragment"
+	for file in $files; do cp "$src/$file" "$dir/" || return 1; done
 	rm -rf "$src"
-	echo "$dir/Image"
 }

@@ -2,84 +2,125 @@
 # SPDX-License-Identifier: Apache-2.0
 # run.sh ROOT OUT: the library on real Linux kernels of its processors.
 #
-# Debian's own armmp and arm64 kernels, and once-built 16 KB-page arm64 one,
+# Debian's own kernels (armmp, arm64, rpi, amd64, 686) and kernels built once
+# from Debian's kernel source (a 16 KB-page arm64 one; ARMv5 and ARMv6 ones)
 # boot under qemu-system, in parallel, each from an initramfs that holds
-# busybox, the cross sysroot's loader and C library, the library and its
-# probes.  On each machine the probes report what the kernel hands a process
-# (AT_HWCAP and AT_PLATFORM) with the /proc/cpuinfo text that process reads,
-# and what the real library answers and reports.  Each answer is checked
-# against those: the family of the build, the features the kernel's own
-# capabilities imply, the machine's core count, the report for them, and the
-# ARM rules over the text read (cpu-report).  On the 16 KB-page kernel the
-# 64-bit library must load as linked for 16 KiB and for 64 KiB pages, and a
-# 4 KiB-aligned control must be refused.  Every machine has a time limit.
+# busybox, the sysroots' loaders and C libraries, the library and its probes.
+# On each machine the probes report what the kernel hands a process
+# (AT_HWCAP, AT_PLATFORM, the sysfs CPU lists) with the /proc/cpuinfo text
+# that process reads, and what the real library answers and reports.  Each
+# answer is checked against those: the family of the build; on ARM the
+# features that the kernel's own capabilities imply, and the ARM rules over
+# the text read (cpu-report); on x86 the features of the kernel's "flags"
+# line; the machine's core count; the report for them.  On the 16 KB-page
+# kernel the 64-bit library must load as linked for 16 KiB and for 64 KiB
+# pages, and a 4 KiB-aligned control must be refused; on ARMv5 and ARMv6
+# machines the armhf build must die of an illegal instruction.  Every
+# machine has a time limit.  docs/testing.md has the table of machines.
 set -u
 root=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
+PLUMA_ROOT=$root
+# shellcheck source=scripts/deps.sh
+. "$root/scripts/deps.sh"
 # shellcheck source=tests/kernels/fetch.sh
 . "$here/fetch.sh"
 # shellcheck source=tests/scripts/fixtures.sh
 . "$root/tests/scripts/fixtures.sh"
-# shellcheck source=scripts/deps.sh
-PLUMA_ROOT=$root
-. "$root/scripts/deps.sh"
 # shellcheck source=tests/scripts/checks.sh
 . "$root/tests/scripts/checks.sh"
 mkdir -p "$out"
 
 # The builds the machines run, each standing alone.
 build() { # DIR TARGETS CMAKE-ARGS...
-	local dir=$1 targets=$2
+	local dir=$1 wanted=$2
 	shift 2
 	pluma_configure "$dir" -DPLUMA_JAVA=OFF -DPLUMA_INSTALL=OFF "$@" || return 1
 	# shellcheck disable=SC2086 # a list of targets
-	cmake --build "$dir" -j "$(nproc)" --target $targets >"$dir.build.log" 2>&1 ||
-		{
-			tail -30 "$dir.build.log"
-			return 1
-		}
+	pluma_build "$dir" $wanted
 }
 probes="plumatorinetest answers_probe kernel_truth"
-build "$out/arm" "$probes" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" || exit 1
-build "$out/aarch64" "$probes" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" || exit 1
+toolchain() { echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/$1.cmake"; }
+builds=("arm|$probes|$(toolchain arm-linux-gnueabihf)" "armel|$probes|$(toolchain arm-linux-gnueabi)"
+	"aarch64|$probes|$(toolchain aarch64-linux-gnu)" "i686|$probes|$(toolchain i686-linux-gnu)"
+	"x86_64|$probes|" "host|pluma_cpu_report|-DPLUMA_TESTS=OFF")
 for size in 65536 4096; do
-	build "$out/aarch64-$size" plumatorinetest -DPLUMA_TESTS=OFF -DPLUMA_MAX_PAGE_SIZE=$size \
-		-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" || exit 1
+	builds+=("aarch64-$size|plumatorinetest|-DPLUMA_TESTS=OFF -DPLUMA_MAX_PAGE_SIZE=$size $(toolchain aarch64-linux-gnu)")
 done
-build "$out/host" pluma_cpu_report -DPLUMA_TESTS=OFF || exit 1
-
-# The machines' software.
-for package in linux-image-armmp:armhf:armmp linux-image-arm64:arm64:arm64 \
-	busybox-static:armhf:busybox-armhf busybox-static:arm64:busybox-arm64; do
-	pluma_unpack "${package%:*}" "$pluma_kernel_cache/${package##*:}" || exit 1
+pids=()
+for entry in "${builds[@]}"; do
+	IFS='|' read -r dir targets args <<<"$entry"
+	# shellcheck disable=SC2086 # a list of CMake arguments
+	build "$out/$dir" "$targets" $args &
+	pids+=($!)
 done
-kernel_16k=$(pluma_kernel_16k) || exit 1
-armmp=$(echo "$pluma_kernel_cache"/armmp/root/boot/vmlinuz-*)
-arm64=$(echo "$pluma_kernel_cache"/arm64/root/boot/vmlinuz-*)
-ca9_dtb=$(echo "$pluma_kernel_cache"/armmp/root/usr/lib/linux-image-*/vexpress-v2p-ca9.dtb)
+for pid in "${pids[@]}"; do wait "$pid" || die "a build for the machines failed"; done
 
-# probes_into TREE BITS TRIPLET LOADER BUILD: a processor's probes into
-# TREE/binBITS, and into TREE/libBITS the sysroot's loader and the C and C++
-# libraries they need.
+# The machines' software, fetched and built at once.
+declare -A entries
+fetch() { # KEY COMMAND...: runs COMMAND in the background; its folder, later, in entries[KEY]
+	"${@:2}" >"$out/fetch-$1" &
+	pids+=($!)
+}
+pids=()
+for package in linux-image-armmp:armhf:armmp linux-image-arm64:arm64:arm64 linux-image-rpi:armel:rpi \
+	linux-image-amd64:amd64:amd64 linux-image-686:i386:686 busybox-static:armhf:busybox-armhf \
+	busybox-static:arm64:busybox-arm64 busybox-static:armel:busybox-armel busybox-static:i386:busybox-i386; do
+	fetch "${package##*:}" pluma_unpack "${package%:*}" "${package##*:}"
+done
+fetch arm64-16k pluma_kernel arm64-16k "$out/kernel-arm64-16k.log" arm64 aarch64-linux-gnu- \
+	tinyconfig arm64-16k.config Image arch/arm64/boot/Image
+fetch armv5 pluma_kernel armv5-versatile "$out/kernel-armv5.log" arm arm-linux-gnueabi- \
+	versatile_defconfig armv5-armv6.config "zImage dtbs" \
+	"arch/arm/boot/zImage arch/arm/boot/dts/versatile-pb.dtb"
+fetch armv6 pluma_kernel armv6-realview "$out/kernel-armv6.log" arm arm-linux-gnueabi- \
+	realview_defconfig armv5-armv6.config "zImage dtbs" \
+	"arch/arm/boot/zImage arch/arm/boot/dts/arm-realview-eb.dtb arch/arm/boot/dts/arm-realview-eb-11mp-ctrevb.dtb"
+for pid in "${pids[@]}"; do wait "$pid" || die "the machines' kernels or busybox could not be had"; done
+for file in "$out"/fetch-*; do entries[${file##*/fetch-}]=$(cat "$file"); done
+image_of() { echo "${entries[$1]}"/root/boot/vmlinuz-*; }
+dtb_of() { echo "${entries[$1]}"/root/usr/lib/linux-image-*/"$2"; }
+armmp=$(image_of armmp) arm64=$(image_of arm64) rpi=$(image_of rpi)
+amd64=$(image_of amd64) i686=$(image_of 686)
+kernel_16k=${entries[arm64-16k]}/Image
+armv5=${entries[armv5]}/zImage armv6=${entries[armv6]}/zImage
+
+# probes_into TREE DIR LIBS LOADER BUILD: a build's probes into TREE/binDIR,
+# and into TREE/libDIR the loader and the C and C++ libraries they need,
+# from the folder LIBS.
 probes_into() {
-	local tree=$1 bits=$2 triplet=$3 loader=$4 build=$5 lib
-	mkdir -p "$tree/lib$bits" "$tree/bin$bits"
+	local tree=$1 dir=$2 libs=$3 loader=$4 build=$5 lib
+	mkdir -p "$tree/lib$dir" "$tree/bin$dir"
 	for lib in "$loader" libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1; do
-		cp -L "/usr/$triplet/lib/$lib" "$tree/lib$bits/" || return 1
+		cp -L "$libs/$lib" "$tree/lib$dir/" || return 1
 	done
-	cp "$build/tests/answers_probe" "$build/tests/kernel_truth" "$tree/bin$bits/"
+	cp "$build/libplumatorinetest.so" "$tree/lib$dir/"
+	cp "$build/tests/answers_probe" "$build/tests/kernel_truth" "$tree/bin$dir/"
 }
 
-# initramfs KIND: the image for armhf (32-bit kernels) or arm64 machines.
+# initramfs KIND: the image for armhf (32-bit ARMv7 kernels), arm64, armel
+# (ARMv5 and ARMv6 kernels) or x86 machines.
 initramfs() {
-	local kind=$1 tree=$out/initramfs-$1 size
+	local kind=$1 tree=$out/initramfs-$1 busybox=$1 size
+	[ "$kind" = x86 ] && busybox=i386
 	rm -rf "$tree" && mkdir -p "$tree"/{bin,proc,sys,dev}
-	cp "$pluma_kernel_cache/busybox-$kind/root/bin/busybox" "$tree/bin/"
+	cp "${entries[busybox-$busybox]}/root/bin/busybox" "$tree/bin/"
 	cp "$here/init" "$tree/init" && chmod +x "$tree/init"
-	probes_into "$tree" 32 arm-linux-gnueabihf ld-linux-armhf.so.3 "$out/arm" || return 1
-	cp "$out/arm/libplumatorinetest.so" "$tree/lib32/"
+	case $kind in
+	armhf | arm64)
+		probes_into "$tree" 32 /usr/arm-linux-gnueabihf/lib ld-linux-armhf.so.3 "$out/arm" || return 1
+		;;
+	armel)
+		probes_into "$tree" 32 /usr/arm-linux-gnueabi/lib ld-linux.so.3 "$out/armel" || return 1
+		probes_into "$tree" 32hf /usr/arm-linux-gnueabihf/lib ld-linux-armhf.so.3 "$out/arm" || return 1
+		;;
+	x86)
+		probes_into "$tree" 32 /usr/i686-linux-gnu/lib ld-linux.so.2 "$out/i686" || return 1
+		probes_into "$tree" 64 /lib/x86_64-linux-gnu ld-linux-x86-64.so.2 "$out/x86_64" || return 1
+		;;
+	esac
 	if [ "$kind" = arm64 ]; then
-		probes_into "$tree" 64 aarch64-linux-gnu ld-linux-aarch64.so.1 "$out/aarch64" || return 1
+		probes_into "$tree" 64 /usr/aarch64-linux-gnu/lib ld-linux-aarch64.so.1 "$out/aarch64" || return 1
 		# The library linked for each page size, the default's 16 KiB first.
 		mkdir -p "$tree/lib64-16384" && cp "$out/aarch64/libplumatorinetest.so" "$tree/lib64-16384/"
 		for size in 65536 4096; do
@@ -88,46 +129,87 @@ initramfs() {
 	fi
 	(cd "$tree" && find . | cpio -o -H newc --quiet) >"$out/initramfs-$kind.cpio"
 }
-if ! initramfs armhf || ! initramfs arm64; then
-	echo "cannot make the initramfs images"
-	exit 1
-fi
+for kind in armhf arm64 armel x86; do
+	initramfs $kind || die "cannot make the $kind initramfs image"
+done
 
-# name | qemu and machine | kernel | image | cores | runs
+# name | qemu, machine and processor | kernel | image | console and kernel
+# arguments | cores the library must count | runs
+arm=qemu-system-arm aarch64=qemu-system-aarch64 x86=qemu-system-x86_64
+ama="console=ttyAMA0" rpi_dtb=$(dtb_of rpi bcm2835-rpi-zero.dtb)
 machines=(
-	"cortex-a15|qemu-system-arm -M virt,highmem=off -cpu cortex-a15|$armmp|armhf|4|arm32"
-	"cortex-a7|qemu-system-arm -M virt,highmem=off -cpu cortex-a7|$armmp|armhf|2|arm32"
-	"cortex-a15-no-neon-1|qemu-system-arm -M virt,highmem=off -cpu cortex-a15,neon=off|$armmp|armhf|1|arm32"
-	"cortex-a15-no-neon-3|qemu-system-arm -M virt,highmem=off -cpu cortex-a15,neon=off|$armmp|armhf|3|arm32"
-	"vexpress-a9|qemu-system-arm -M vexpress-a9 -cpu cortex-a9 -dtb $ca9_dtb|$armmp|armhf|4|arm32"
-	"cortex-a53|qemu-system-aarch64 -M virt -cpu cortex-a53|$arm64|arm64|4|compat32 plain32 native64-16384"
-	"cortex-a72|qemu-system-aarch64 -M virt -cpu cortex-a72|$arm64|arm64|2|compat32 plain32 native64-16384"
-	"max-16k-pages|qemu-system-aarch64 -M virt -cpu max|$kernel_16k|arm64|2|native64-16384 native64-65536 control64-4096"
+	"cortex-a15|$arm -M virt,highmem=off -cpu cortex-a15 -smp 4|$armmp|armhf|$ama|4|arm32"
+	"cortex-a7|$arm -M virt,highmem=off -cpu cortex-a7 -smp 2|$armmp|armhf|$ama|2|arm32"
+	"cortex-a15-no-neon-1|$arm -M virt,highmem=off -cpu cortex-a15,neon=off -smp 1|$armmp|armhf|$ama|1|arm32"
+	"cortex-a15-no-neon-3|$arm -M virt,highmem=off -cpu cortex-a15,neon=off -smp 3|$armmp|armhf|$ama|3|arm32"
+	"vexpress-a9|$arm -M vexpress-a9 -cpu cortex-a9 -smp 4 -dtb $(dtb_of armmp vexpress-v2p-ca9.dtb)|$armmp|armhf|$ama|4|arm32"
+	"cortex-a53|$aarch64 -M virt -cpu cortex-a53 -smp 4|$arm64|arm64|$ama|4|compat32 plain32 native64-16384"
+	"cortex-a72|$aarch64 -M virt -cpu cortex-a72 -smp 2|$arm64|arm64|$ama|2|compat32 plain32 native64-16384"
+	"max-16k-pages|$aarch64 -M virt -cpu max -smp 2|$kernel_16k|arm64|$ama|2|native64-16384 native64-65536 control64-4096"
+	"arm926-versatilepb|$arm -M versatilepb -cpu arm926 -m 256 -dtb ${entries[armv5]}/versatile-pb.dtb|$armv5|armel|$ama|1|armel"
+	"arm1176-raspi0|$arm -M raspi0 -dtb $rpi_dtb|$rpi|armel|$ama earlycon=pl011,mmio32,0x20201000 initcall_blacklist=bcm2835_power_driver_init|1|armel armhf-control"
+	"arm1136-realview|$arm -M realview-eb -cpu arm1136 -m 256 -dtb ${entries[armv6]}/arm-realview-eb.dtb|$armv6|armel|$ama|1|armel armhf-control"
+	"arm11mpcore-realview|$arm -M realview-eb-mpcore -smp 4 -m 256 -dtb ${entries[armv6]}/arm-realview-eb-11mp-ctrevb.dtb|$armv6|armel|$ama|4|armel"
+	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|console=ttyS0|2|x86_64 i686"
+	"x86-possible8|$x86 -cpu Westmere -smp 2|$amd64|x86|console=ttyS0 possible_cpus=8|2|x86_64 i686"
+	"x86-offline|$x86 -cpu core2duo -smp 3,maxcpus=4|$amd64|x86|console=ttyS0|3|offline-cpu1 x86_64 i686"
+	"x86-maxcpus1|$x86 -cpu Haswell-noTSX,-popcnt -smp 4|$amd64|x86|console=ttyS0 maxcpus=1|4|x86_64 i686"
+	"x86-qemu64|$x86 -cpu qemu64 -smp 1|$amd64|x86|console=ttyS0|1|x86_64 i686"
+	"x86-hotplug|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4,sockets=4,cores=1,threads=1|$amd64|x86|console=ttyS0|3|hotplug x86_64"
+	"i686-n270|qemu-system-i386 -cpu n270 -smp 1|$i686|x86|console=ttyS0|1|i686"
 )
 
-# boot NAME QEMU KERNEL IMAGE CORES RUNS: one machine, its console in a log;
-# ended when it says it is done, or after its time limit.
+# boot NAME QEMU KERNEL IMAGE APPEND RUNS: one machine, its console in a log;
+# ended when it says it is done, or after its time limit.  For a run
+# "hotplug" it adds CPUs in sockets 2 and 3 through qemu's monitor when the
+# machine is ready, and removes the one of socket 2 once both are there.
 boot() {
-	local name=$1 qemu=$2 kernel=$3 image=$4 cores=$5 runs=$6 log=$out/$1.log pid i
+	local name=$1 qemu=$2 kernel=$3 image=$4 append=$5 runs=$6 log=$out/$1.log pid i
+	local memory=() monitor=() drain="" step=0 cpu
+	case $qemu in *" -m "*) ;; *) memory=(-m 512) ;; esac
+	if [[ " $runs " == *" hotplug "* ]]; then
+		rm -f "$log.monitor.in" "$log.monitor.out"
+		mkfifo "$log.monitor.in" "$log.monitor.out" || return 1
+		monitor=(-monitor "pipe:$log.monitor")
+		cpu=$(echo "$qemu" | sed -n 's/.*-cpu \([^ ,]*\).*/\1/p')-x86_64-cpu
+	fi
+	# Emptied here, before the machine starts: a previous run's log must not
+	# be read as this one's.
+	: >"$log"
 	# shellcheck disable=SC2086 # the machine's words
-	$qemu -m 512 -smp "$cores" -nographic -no-reboot -nic none -kernel "$kernel" \
+	$qemu "${memory[@]}" "${monitor[@]}" -nographic -no-reboot -nic none -kernel "$kernel" \
 		-initrd "$out/initramfs-$image.cpio" \
-		-append "console=ttyAMA0 rdinit=/init quiet loglevel=1 pluma.runs=${runs// /,}" \
-		</dev/null >"$log" 2>&1 &
+		-append "$append rdinit=/init quiet loglevel=1 pluma.runs=${runs// /,}" \
+		</dev/null >>"$log" 2>&1 &
 	pid=$!
+	if [ ${#monitor[@]} -gt 0 ]; then
+		cat "$log.monitor.out" >"$log.monitor.log" &
+		drain=$!
+	fi
 	for ((i = 0; i < 1800; i++)); do
 		kill -0 $pid 2>/dev/null || break
 		grep -q '^==done' "$log" && break
+		if [ $step = 0 ] && [ -n "$drain" ] && grep -q '^==hotplug-ready' "$log"; then
+			printf 'device_add %s,socket-id=%d,core-id=0,thread-id=0,id=cpu%d\n' \
+				"$cpu" 2 2 "$cpu" 3 3 >"$log.monitor.in"
+			step=1
+		elif [ $step = 1 ] && grep -q '^==hotplug-added' "$log"; then
+			echo "device_del cpu2" >"$log.monitor.in"
+			step=2
+		fi
 		sleep 0.1
 	done
 	kill $pid 2>/dev/null
 	wait $pid 2>/dev/null
-	tr -d '\r' <"$log" >"$log.text"
+	[ -z "$drain" ] || kill "$drain" 2>/dev/null
+	# The console's line ends and terminal controls (the firmware of the
+	# x86 machines clears the screen) go.
+	tr -d '\r' <"$log" | LC_ALL=C sed -E 's/\x1b(\[[0-9;?]*[a-zA-Z]|.)//g' >"$log.text"
 }
 start=$SECONDS
 for machine in "${machines[@]}"; do
-	IFS='|' read -r name qemu kernel image cores runs <<<"$machine"
-	boot "$name" "$qemu" "$kernel" "$image" "$cores" "$runs" &
+	IFS='|' read -r name qemu kernel image append _ runs <<<"$machine"
+	boot "$name" "$qemu" "$kernel" "$image" "$append" "$runs" &
 done
 wait
 echo "${#machines[@]} machines booted and ran in parallel in $((SECONDS - start)) s"
@@ -144,7 +226,7 @@ value() { # TEXT KEY: the value of a "key value" line
 	echo "$1" | sed -n "s/^$2 //p" | head -1
 }
 
-# The features the kernel's own capabilities imply for a 32-bit process:
+# The features the kernel's own capabilities imply for a 32-bit ARM process:
 # its platform's architecture, and VFPv3 (either width) and NEON in AT_HWCAP.
 hwcap_mask() { # HWCAP PLATFORM
 	local mask=0
@@ -154,19 +236,51 @@ hwcap_mask() { # HWCAP PLATFORM
 	printf '0x%x' $mask
 }
 
+# The x86 features that the kernel's "flags" line names (SSSE3 0x1, POPCNT
+# 0x2, MOVBE 0x4).
+flags_mask() { # CPUINFO
+	local flags mask=0
+	flags=" $(echo "$1" | grep -m1 '^flags' | cut -d: -f2) "
+	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
+	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
+	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
+	printf '0x%x' $mask
+}
+
 notes=()
 check_run() { # NAME CORES RUN
-	local name=$1 cores=$2 run=$3 log=$out/$1.log.text truth answers cpuinfo text
+	local name=$1 cores=$2 run=$3 log=$out/$1.log.text truth answers cpuinfo text status
 	local family features count report expected_mask build macro code family_name rules lines=()
-	answers=$(section "$log" "$run" ==answers ==answers-end)
-	if [[ $run == control64-* ]]; then
+	case $run in
+	offline-cpu1)
+		grep -q '^==offline cpu1' "$log" || fail "$name: CPU 1 could not be taken offline"
+		return
+		;;
+	hotplug)
+		grep -q '^==hotplug-done 0-1,3$' "$log" ||
+			fail "$name: CPUs were not added and removed: $(grep '^==hotplug' "$log" | tr '\n' ' ')"
+		return
+		;;
+	armhf-control)
+		status=$(awk -v run="==run $run" '$0 == run { on = 1; next } on && /^==exit / { print $2; exit }' "$log")
+		if [ "$status" = 132 ]; then
+			notes+=("$name $run: the armhf build dies of an illegal instruction (exit 132), as it must")
+		else
+			fail "$name, $run: the armhf build must die of an illegal instruction here, exit ${status:-unknown}"
+		fi
+		return
+		;;
+	control64-*)
+		answers=$(section "$log" "$run" ==answers ==answers-end)
 		if echo "$answers" | grep -q 'not page-aligned'; then
 			notes+=("$name $run: refused, \"$(echo "$answers" | grep -o '[^:]*not page-aligned' | head -1 | sed 's/^ *//')\"")
 		else
 			fail "$name, $run: the loader did not refuse a 4 KiB-aligned library: ${answers:-no output}"
 		fi
 		return
-	fi
+		;;
+	esac
+	answers=$(section "$log" "$run" ==answers ==answers-end)
 	truth=$(section "$log" "$run" ==truth ==cpuinfo)
 	cpuinfo=$(section "$log" "$run" ==cpuinfo ==cpuinfo-end)
 	family=$(value "$answers" family) features=$(value "$answers" features) count=$(value "$answers" count)
@@ -175,23 +289,32 @@ check_run() { # NAME CORES RUN
 		fail "$name, $run: no answers: $(tail -5 "$log")"
 		return
 	fi
-	build=arm
-	[[ $run == native64-* ]] && build=aarch64
+	case $run in native64-*) build=aarch64 ;; x86_64) build=x86_64 ;; i686) build=i686 ;; *) build=arm ;; esac
 	read -r macro code family_name _ < <(build_facts $build)
 	[ "$family" = "$code" ] || fail "$name, $run: family $family, the $build build reports $code"
-	if [ $build = aarch64 ]; then
+	local said
+	case $build in
+	aarch64)
 		expected_mask=0x0
-	else
+		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
+		;;
+	x86_64 | i686)
+		expected_mask=$(flags_mask "$cpuinfo")
+		said="flags line $expected_mask"
+		mapfile -t lines < <(feature_lines X86 "$expected_mask")
+		;;
+	arm)
 		expected_mask=$(hwcap_mask "$(value "$truth" hwcap)" "$(value "$truth" platform)")
+		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
 		printf '%s\n' "$cpuinfo" >"$out/$name-$run.cpuinfo"
 		rules=$("$out/host/cpu-report" "$out/$name-$run.cpuinfo" | sed -n 's/^android_getCpuFeatures: //p')
 		[ $((rules)) -eq $((features)) ] ||
 			fail "$name, view $run: the rules over the text read answer $rules, the library $features"
 		mapfile -t lines < <(feature_lines ARM "$expected_mask")
-	fi
+		;;
+	esac
 	[ $((features)) -eq $((expected_mask)) ] ||
-		fail "$name, view $run: the kernel's capabilities ($(value "$truth" platform)," \
-			"AT_HWCAP $(value "$truth" hwcap)) say $expected_mask, the library answers $features"
+		fail "$name, view $run: the kernel ($said) says $expected_mask, the library answers $features"
 	[ "$count" = "$cores" ] || fail "$name, $run: $count cores, the machine has $cores"
 	case $name in
 	*-16k-*) [ "$(value "$truth" pagesize)" = 16384 ] || fail "$name: pages of $(value "$truth" pagesize) bytes, not 16 KiB" ;;
@@ -199,13 +322,11 @@ check_run() { # NAME CORES RUN
 	text=$(expected_report "$macro" "$family_name" "${lines[@]}")
 	[ "$report" = "$text" ] || fail "$name, $run: the report differs:
 $(diff <(echo "$text") <(echo "$report"))"
-	local kernel_said
-	kernel_said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
-	notes+=("$name $run: family $family, features $features, $count cores; $kernel_said, $(value "$truth" pagesize)-byte pages")
+	notes+=("$name $run: family $family, features $features, $count cores; $said; present $(value "$truth" present), possible $(value "$truth" possible), online $(value "$truth" online); $(value "$truth" pagesize)-byte pages")
 }
 
 for machine in "${machines[@]}"; do
-	IFS='|' read -r name qemu kernel image cores runs <<<"$machine"
+	IFS='|' read -r name _ _ _ _ cores runs <<<"$machine"
 	if ! grep -q '^==done' "$out/$name.log.text"; then
 		fail "$name did not finish within its time limit: $(tail -5 "$out/$name.log.text")"
 		continue
@@ -213,4 +334,4 @@ for machine in "${machines[@]}"; do
 	for run in $runs; do check_run "$name" "$cores" "$run"; done
 done
 printf '%s\n' "${notes[@]}"
-[ $failures -eq 0 ]
+[ "$failures" -eq 0 ]
