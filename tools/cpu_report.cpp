@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * cpu-report: what libplumatorinetest.so answers on a 32-bit ARM device,
+ * cpu-report: what libplumatorinetest.so answers on a 32-bit ARM device, in
+ * either 32-bit ARM build (armeabi or armeabi-v7a: the rules are the same),
  * worked out from files captured on that device.
  *
  *   cpu-report [--json] CPUINFO [PRESENT POSSIBLE]
@@ -84,7 +85,7 @@ bool readInput(const char *path, char *buffer, size_t capacity, Text *text)
 
 /*
  * A capture taken through a terminal (adb shell on a pty, the only way before
- * Android 7) has CRLF line ends, where the kernel wrote LF alone.  Drops each
+ * Android 5) has CRLF line ends, where the kernel wrote LF alone.  Drops each
  * CR that comes before an LF and keeps the first @capacity bytes of the rest:
  * what the library reads from the device's own text.
  */
