@@ -365,35 +365,15 @@ const char *jumpedOut()
 	return answersTheTruthEverywhere();
 }
 
-// A fork from one thread while another makes the first query.
-const char *forkedDuringQuery()
+// A thread racing the first query, and after @delay ns a fork of this one
+// whose child asks too, while this thread asks as well.
+const char *forkWhileRacing(long delay)
 {
 	Answers racer = {};
 	pthread_t thread;
 	if (pthread_create(&thread, nullptr, askOnThread, &racer) != 0)
 		return "cannot start a thread";
-	spinFor(aimedDelay());
-	const pid_t child = fork();
-	if (child == 0)
-		_exit(ask() == gTruth ? 0 : 1);
-	int status = 0;
-	waitpid(child, &status, 0);
-	pthread_join(thread, nullptr);
-	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-		return "the child did not answer the truth";
-	if (!(racer == gTruth))
-		return "the racing thread did not answer the truth";
-	return nullptr;
-}
-
-// Threads and a fork child racing the first query: what the cases below
-// run where the process's ids or system calls differ.
-const char *raceAndFork()
-{
-	Answers racer = {};
-	pthread_t thread;
-	if (pthread_create(&thread, nullptr, askOnThread, &racer) != 0)
-		return "cannot start a thread";
+	spinFor(delay);
 	const pid_t child = fork();
 	if (child == 0)
 		_exit(ask() == gTruth ? 0 : 1);
@@ -406,6 +386,18 @@ const char *raceAndFork()
 	if (!(racer == gTruth) || !(own == gTruth))
 		return "a racing thread did not answer the truth";
 	return nullptr;
+}
+
+// A fork from one thread at a random moment of another's first query.
+const char *forkedDuringQuery()
+{
+	return forkWhileRacing(aimedDelay());
+}
+
+// What the cases below run where the process's ids or system calls differ.
+const char *raceAndFork()
+{
+	return forkWhileRacing(0);
 }
 
 // The first query as the init of a nested pid namespace, a container's.
