@@ -30,30 +30,27 @@ namespace
 CpuDetectionState gCpuDetectionState = kUnpublished;
 
 /*
- * One load of the state.  The word carries every answer, so no ordering is
- * needed.  ARMv5 has no exclusive loads, and its compilers would call out of
- * line for an atomic one; an aligned word load is single-copy atomic on
- * every ARM processor.
+ * The state is read with one load: the word carries every answer, so no
+ * other memory needs ordering with it.  It is published with one
+ * compare-and-swap, which returns the word it found.
  */
-inline CpuDetectionState loadState()
-{
-#if defined(__arm__) && __ARM_ARCH < 6
-	return {
-	    *static_cast<const volatile uint32_t *>(&gCpuDetectionState.word)};
-#else
-	return {__atomic_load_n(&gCpuDetectionState.word, __ATOMIC_RELAXED)};
-#endif
-}
-
 #if defined(__arm__) && __ARM_ARCH < 6
 /*
- * ARMv5 has no exclusive loads and stores: the kernel's compare-and-swap
- * helper at a fixed address of every process does the swap (see the kernel's
- * Documentation/arm/kernel_user_helpers.rst).  It returns 0 when *ptr held
- * @oldval and now holds @newval, is lock-free and may be called from a
- * signal handler.
+ * ARMv5 has no exclusive loads and stores, and its compilers would call out
+ * of line for atomics.  An aligned word load is single-copy atomic on every
+ * ARM processor, and the kernel's compare-and-swap helper, at a fixed
+ * address in every process (the kernel's
+ * Documentation/arm/kernel_user_helpers.rst), does the swap: it returns 0
+ * when *ptr held @oldval and now holds @newval, is lock-free and may be
+ * called from a signal handler.
  */
 using KernelCmpxchg = int (*)(int oldval, int newval, volatile int *ptr);
+
+inline CpuDetectionState loadState()
+{
+	return {
+	    *static_cast<const volatile uint32_t *>(&gCpuDetectionState.word)};
+}
 
 uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
 {
@@ -69,7 +66,11 @@ uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
 	}
 }
 #else
-/* Inline instructions on every other processor. */
+inline CpuDetectionState loadState()
+{
+	return {__atomic_load_n(&gCpuDetectionState.word, __ATOMIC_RELAXED)};
+}
+
 uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
 {
 	__atomic_compare_exchange_n(word, &expected, desired, false,
