@@ -247,6 +247,14 @@ flags_mask() { # CPUINFO
 	printf '0x%x' $mask
 }
 
+# The CPU numbers a sysfs list ("0-1,3") names, one a line.
+cpus_of() { # LIST
+	local item IFS=,
+	for item in $1; do
+		case $item in *-*) seq "${item%-*}" "${item#*-}" ;; [0-9]*) echo "$item" ;; esac
+	done
+}
+
 notes=()
 check_run() { # NAME CORES RUN
 	local name=$1 cores=$2 run=$3 log=$out/$1.log.text truth answers cpuinfo text status
@@ -316,6 +324,10 @@ check_run() { # NAME CORES RUN
 	[ $((features)) -eq $((expected_mask)) ] ||
 		fail "$name, view $run: the kernel ($said) says $expected_mask, the library answers $features"
 	[ "$count" = "$cores" ] || fail "$name, $run: $count cores, the machine has $cores"
+	local usable
+	usable=$(comm -12 <(cpus_of "$(value "$truth" present)" | sort) \
+		<(cpus_of "$(value "$truth" possible)" | sort) | wc -l)
+	[ "$count" = "$usable" ] || fail "$name, $run: $count cores, the kernel lists $usable as present and possible"
 	case $name in
 	*-16k-*) [ "$(value "$truth" pagesize)" = 16384 ] || fail "$name: pages of $(value "$truth" pagesize) bytes, not 16 KiB" ;;
 	esac
