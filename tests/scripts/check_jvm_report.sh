@@ -10,7 +10,9 @@ set -u
 . "$(dirname "$0")/namespace.sh"
 processor=$1 fixtures=$2 jar=$3 libdir=$4
 shift 4
-failures=0
+# shellcheck source=tests/scripts/checks.sh
+. "$(dirname "$0")/checks.sh"
+pids=()
 
 # with_capture CAPTURE COMMAND...: runs COMMAND with CAPTURE as /proc/cpuinfo and
 # 0-3 as the present, possible and online CPU lists.
@@ -28,10 +30,7 @@ with_capture() {
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
 read -r macro _ family_name lines_of < <(build_facts "$processor")
-[ -n "${macro:-}" ] || {
-	echo "FAIL: no build of processor $processor in builds.tsv"
-	exit 1
-}
+[ -n "${macro:-}" ] || die "no build of processor $processor in builds.tsv"
 
 # capture | the mask its report lists, per processor
 cases=()
@@ -50,26 +49,30 @@ X86)
 	;;
 esac
 
+# Every capture's JVM at once: each runs in a namespace of its own.
 dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
-for entry in "${cases[@]}"; do
-	capture=${entry%%|*} mask=${entry#*|}
+for i in "${!cases[@]}"; do
+	capture=${cases[$i]%%|*}
+	with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$jar" \
+		com.brelk.plumatorine.MainActivity >"$dir/actual-$i" 2>"$dir/stderr-$i" &
+	pids[i]=$!
+done
+for i in "${!cases[@]}"; do
+	capture=${cases[$i]%%|*} mask=${cases[$i]#*|}
 	mapfile -t lines < <(feature_lines "$lines_of" "$mask")
 	{
 		expected_report "$macro" "$family_name" "${lines[@]}"
 		echo
 	} >"$dir/expected"
-	if ! with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$jar" \
-		com.brelk.plumatorine.MainActivity >"$dir/actual" 2>"$dir/stderr"; then
-		echo "FAIL: $capture: the JVM failed"
-		cat "$dir/stderr"
-		failures=$((failures + 1))
-	elif ! cmp -s "$dir/expected" "$dir/actual"; then
-		echo "FAIL: $capture: the JVM's report differs"
-		diff <(od -c "$dir/expected") <(od -c "$dir/actual")
-		failures=$((failures + 1))
+	if ! wait "${pids[$i]}"; then
+		fail "$capture: the JVM failed"
+		cat "$dir/stderr-$i"
+	elif ! cmp -s "$dir/expected" "$dir/actual-$i"; then
+		fail "$capture: the JVM's report differs"
+		diff <(od -c "$dir/expected") <(od -c "$dir/actual-$i")
 	else
-		echo "$capture: $(wc -c <"$dir/actual") bytes as expected, from $*"
+		echo "$capture: $(wc -c <"$dir/actual-$i") bytes as expected, from $*"
 	fi
 done
-[ $failures -eq 0 ] && cat "$dir/actual"
-[ $failures -eq 0 ]
+[ "$failures" -eq 0 ] && cat "$dir/actual-0"
+[ "$failures" -eq 0 ]
