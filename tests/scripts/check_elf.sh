@@ -19,7 +19,9 @@ readelf=$1 so=$2 map=$3 commands=$4 abi=${5:-}
 
 # What the library may import, by name: a new import is a deliberate change
 # made here.  glibc's names and bionic's (Android's C library) where they
-# differ; every one of bionic's exists from API 21 on.
+# differ; every function it must find in bionic exists there from API 21 on.
+# The weak references at the end need nothing: where the process has no
+# such symbol, they are null.
 allowed_imports=(
 	# The three files: open (fortified: __open_2), read (fortified:
 	# __read_chk), close; the signal mask, through syscall.
@@ -34,8 +36,8 @@ allowed_imports=(
 	__stack_chk_fail __stack_chk_guard
 	# The start files' and ARM unwinder's own, from libgcc, linked in.
 	__cxa_finalize abort __gnu_Unwind_Find_exidx
-	# Weak references of the start files and of libgcc's ARM unwinder:
-	# resolved only where the process has what they name, else null.
+	# Weak references of the start files, and of libgcc's ARM unwinder to
+	# the C++ runtime (the NDK's unwinder makes none).
 	_ITM_deregisterTMCloneTable _ITM_registerTMCloneTable __gmon_start__
 	__cxa_begin_cleanup __cxa_call_unexpected __cxa_type_match
 )
