@@ -39,7 +39,7 @@ build() { # DIR TARGETS CMAKE-ARGS...
 	# shellcheck disable=SC2086 # a list of targets
 	pluma_build "$dir" $wanted
 }
-probes="plumatorinetest answers_probe kernel_truth"
+probes="plumatorinetest answers_probe kernel_truth first_query_cases"
 toolchain() { echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/$1.cmake"; }
 builds=("arm|$probes|$(toolchain arm-linux-gnueabihf)" "armel|$probes|$(toolchain arm-linux-gnueabi)"
 	"aarch64|$probes|$(toolchain aarch64-linux-gnu)" "i686|$probes|$(toolchain i686-linux-gnu)"
@@ -95,7 +95,7 @@ probes_into() {
 		cp -L "$libs/$lib" "$tree/lib$dir/" || return 1
 	done
 	cp "$build/libplumatorinetest.so" "$tree/lib$dir/"
-	cp "$build/tests/answers_probe" "$build/tests/kernel_truth" "$tree/bin$dir/"
+	cp "$build/tests/answers_probe" "$build/tests/kernel_truth" "$build/tests/first_query_cases" "$tree/bin$dir/"
 }
 
 # initramfs KIND: the image for armhf (32-bit ARMv7 kernels), arm64, armel
@@ -146,10 +146,10 @@ machines=(
 	"cortex-a53|$aarch64 -M virt -cpu cortex-a53 -smp 4|$arm64|arm64|$ama|4|compat32 plain32 native64-16384"
 	"cortex-a72|$aarch64 -M virt -cpu cortex-a72 -smp 2|$arm64|arm64|$ama|2|compat32 plain32 native64-16384"
 	"max-16k-pages|$aarch64 -M virt -cpu max -smp 2|$kernel_16k|arm64|$ama|2|native64-16384 native64-65536 control64-4096"
-	"arm926-versatilepb|$arm -M versatilepb -cpu arm926 -m 256 -dtb ${entries[armv5]}/versatile-pb.dtb|$armv5|armel|$ama|1|armel"
+	"arm926-versatilepb|$arm -M versatilepb -cpu arm926 -m 256 -dtb ${entries[armv5]}/versatile-pb.dtb|$armv5|armel|$ama|1|armel armel-cases"
 	"arm1176-raspi0|$arm -M raspi0 -dtb $rpi_dtb|$rpi|armel|$ama earlycon=pl011,mmio32,0x20201000 initcall_blacklist=bcm2835_power_driver_init|1|armel armhf-control"
 	"arm1136-realview|$arm -M realview-eb -cpu arm1136 -m 256 -dtb ${entries[armv6]}/arm-realview-eb.dtb|$armv6|armel|$ama|1|armel armhf-control"
-	"arm11mpcore-realview|$arm -M realview-eb-mpcore -smp 4 -m 256 -dtb ${entries[armv6]}/arm-realview-eb-11mp-ctrevb.dtb|$armv6|armel|$ama|4|armel"
+	"arm11mpcore-realview|$arm -M realview-eb-mpcore -smp 4 -m 256 -dtb ${entries[armv6]}/arm-realview-eb-11mp-ctrevb.dtb|$armv6|armel|$ama|4|armel armel-cases"
 	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|console=ttyS0|2|x86_64 i686"
 	"x86-possible8|$x86 -cpu Westmere -smp 2|$amd64|x86|console=ttyS0 possible_cpus=8|2|x86_64 i686"
 	"x86-offline|$x86 -cpu core2duo -smp 3,maxcpus=4|$amd64|x86|console=ttyS0|3|offline-cpu1 x86_64 i686"
@@ -262,6 +262,20 @@ check_run() { # NAME CORES RUN
 	case $run in
 	offline-cpu1)
 		grep -q '^==offline cpu1' "$log" || fail "$name: CPU 1 could not be taken offline"
+		return
+		;;
+	armel-cases)
+		local cases
+		cases=$(sed -n 's/^==case //p' "$log")
+		[ "$(echo "$cases" | wc -l)" = 8 ] || fail "$name: the first query's cases did not all run: $cases"
+		while read -r case status; do
+			case $status in
+			0) ;;
+			77) notes+=("$name $run: $case cannot run here") ;;
+			*) fail "$name, $run: first query case $case: $(grep -m1 -A1 "^$case:" "$log" | tr '\n' ' ')" ;;
+			esac
+		done <<<"$cases"
+		[ "$failures" -ne 0 ] || notes+=("$name $run: $(grep -c '^[a-z-]*: 20 processes' "$log") cases of 20 processes each answered the truth")
 		return
 		;;
 	hotplug)
