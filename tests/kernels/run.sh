@@ -138,19 +138,19 @@ done
 arm=qemu-system-arm aarch64=qemu-system-aarch64 x86=qemu-system-x86_64
 ama="console=ttyAMA0" rpi_dtb=$(dtb_of rpi bcm2835-rpi-zero.dtb)
 machines=(
-	"cortex-a15|$arm -M virt,highmem=off -cpu cortex-a15 -smp 4|$armmp|armhf|$ama|4|arm32"
+	"cortex-a15|$arm -M virt,highmem=off -cpu cortex-a15 -smp 4|$armmp|armhf|$ama|4|arm32 arm32-cases"
 	"cortex-a7|$arm -M virt,highmem=off -cpu cortex-a7 -smp 2|$armmp|armhf|$ama|2|arm32"
 	"cortex-a15-no-neon-1|$arm -M virt,highmem=off -cpu cortex-a15,neon=off -smp 1|$armmp|armhf|$ama|1|arm32"
 	"cortex-a15-no-neon-3|$arm -M virt,highmem=off -cpu cortex-a15,neon=off -smp 3|$armmp|armhf|$ama|3|arm32"
 	"vexpress-a9|$arm -M vexpress-a9 -cpu cortex-a9 -smp 4 -dtb $(dtb_of armmp vexpress-v2p-ca9.dtb)|$armmp|armhf|$ama|4|arm32"
-	"cortex-a53|$aarch64 -M virt -cpu cortex-a53 -smp 4|$arm64|arm64|$ama|4|compat32 plain32 native64-16384"
+	"cortex-a53|$aarch64 -M virt -cpu cortex-a53 -smp 4|$arm64|arm64|$ama|4|compat32 plain32 native64-16384 arm64-cases"
 	"cortex-a72|$aarch64 -M virt -cpu cortex-a72 -smp 2|$arm64|arm64|$ama|2|compat32 plain32 native64-16384"
 	"max-16k-pages|$aarch64 -M virt -cpu max -smp 2|$kernel_16k|arm64|$ama|2|native64-16384 native64-65536 control64-4096"
 	"arm926-versatilepb|$arm -M versatilepb -cpu arm926 -m 256 -dtb ${entries[armv5]}/versatile-pb.dtb|$armv5|armel|$ama|1|armel armel-cases"
 	"arm1176-raspi0|$arm -M raspi0 -dtb $rpi_dtb|$rpi|armel|$ama earlycon=pl011,mmio32,0x20201000 initcall_blacklist=bcm2835_power_driver_init|1|armel armhf-control"
 	"arm1136-realview|$arm -M realview-eb -cpu arm1136 -m 256 -dtb ${entries[armv6]}/arm-realview-eb.dtb|$armv6|armel|$ama|1|armel armhf-control"
 	"arm11mpcore-realview|$arm -M realview-eb-mpcore -smp 4 -m 256 -dtb ${entries[armv6]}/arm-realview-eb-11mp-ctrevb.dtb|$armv6|armel|$ama|4|armel armel-cases"
-	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|console=ttyS0|2|x86_64 i686"
+	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|console=ttyS0|2|x86_64 i686 x86_64-cases"
 	"x86-possible8|$x86 -cpu Westmere -smp 2|$amd64|x86|console=ttyS0 possible_cpus=8|2|x86_64 i686"
 	"x86-offline|$x86 -cpu core2duo -smp 3,maxcpus=4|$amd64|x86|console=ttyS0|3|offline-cpu1 x86_64 i686"
 	"x86-maxcpus1|$x86 -cpu Haswell-noTSX,-popcnt -smp 4|$amd64|x86|console=ttyS0 maxcpus=1|4|x86_64 i686"
@@ -264,7 +264,7 @@ check_run() { # NAME CORES RUN
 		grep -q '^==offline cpu1' "$log" || fail "$name: CPU 1 could not be taken offline"
 		return
 		;;
-	armel-cases)
+	*-cases)
 		local cases
 		cases=$(sed -n 's/^==case //p' "$log")
 		[ "$(echo "$cases" | wc -l)" = 8 ] || fail "$name: the first query's cases did not all run: $cases"
