@@ -121,27 +121,31 @@ KernelSignalSet asynchronousSignals()
  * its cancellation disabled throughout, so that no handler runs inside
  * detection and nothing can end the thread or jump out of it there: every
  * file it opens is closed.  A pending signal or cancel acts once the mask and
- * the state are back, at the caller's next chance.  errno is kept, for
- * handlers' sake.
+ * the state are back, at the caller's next chance.  What could not be
+ * changed (a system-call filter may deny the mask's call) is not restored.
+ * errno is kept, for handlers' sake.
  */
 __attribute__((noinline)) CpuDetectionState detectAndPublish()
 {
 	const int savedErrno = errno;
 	const KernelSignalSet blocked = asynchronousSignals();
 	KernelSignalSet saved;
-	syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked, &saved,
-		sizeof(KernelSignalSet));
+	const bool masked = syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked,
+				    &saved, sizeof(KernelSignalSet)) == 0;
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
 	int savedCancelState;
-	pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &savedCancelState);
+	const bool held = pthread_setcancelstate(PTHREAD_CANCEL_DISABLE,
+						 &savedCancelState) == 0;
 #endif
 	const CpuDetectionState published = publish(
 	    publishedState(runCpuDetection(kThisBuild, kKernelCpuSources)));
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	pthread_setcancelstate(savedCancelState, nullptr);
+	if (held)
+		pthread_setcancelstate(savedCancelState, nullptr);
 #endif
-	syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
-		sizeof(KernelSignalSet));
+	if (masked)
+		syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
+			sizeof(KernelSignalSet));
 	errno = savedErrno;
 	return published;
 }

@@ -453,6 +453,56 @@ const char *underSyscallFilter()
 	return raceAndFork();
 }
 
+// The thread's blocked signals, as the kernel shows them.
+std::string blockedSignals()
+{
+	FILE *f = fopen("/proc/thread-self/status", "r");
+	char line[256];
+	std::string blocked;
+	while (f != nullptr && fgets(line, sizeof line, f) != nullptr)
+		if (strncmp(line, "SigBlk:", 7) == 0)
+			blocked = line;
+	if (f != nullptr)
+		fclose(f);
+	return blocked;
+}
+
+// A filter that denies the first query's call that blocks signals (an
+// rt_sigprocmask with SIG_BLOCK), but not the one that restores the mask:
+// the thread's mask must come out as it went in.
+const char *underMaskFilter()
+{
+	sigset_t usr2;
+	sigemptyset(&usr2);
+	sigaddset(&usr2, SIGUSR2);
+	sigprocmask(SIG_BLOCK, &usr2, nullptr);
+	const std::string before = blockedSignals();
+	struct sock_filter program[] = {
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		     offsetof(struct seccomp_data, arch)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		     offsetof(struct seccomp_data, nr)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigprocmask, 0, 3),
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		     offsetof(struct seccomp_data, args[0])),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SIG_BLOCK, 0, 1),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	};
+	const struct sock_fprog filter = {
+	    static_cast<unsigned short>(sizeof program / sizeof program[0]),
+	    program};
+	if (before.empty() || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+		_exit(kSkip);
+	const Answers first = ask();
+	if (blockedSignals() != before)
+		return "the first query changed the thread's signal mask";
+	return first == gTruth ? nullptr : "the query did not answer the truth";
+}
+
 // The first query in a handler on an alternate signal stack of SIGSTKSZ
 // bytes, with a guard page below it.
 Answers gOnAltStack;
@@ -513,6 +563,7 @@ const Case kCases[] = {
     {"fork", forkedDuringQuery, 100},
     {"pid-namespace", inPidNamespace, 1},
     {"syscall-filter", underSyscallFilter, 1},
+    {"mask-call-denied", underMaskFilter, 1},
     {"alternate-stack", onAlternateStack, 1},
     {"errno", keepsErrno, 1},
 };
