@@ -43,10 +43,14 @@ static_assert((ANDROID_CPU_X86_FEATURE_SSSE3 | ANDROID_CPU_X86_FEATURE_POPCNT |
 static_assert(ANDROID_CPU_FAMILY_MIPS <= kFieldMask && 32 <= kFieldMask,
 	      "every family code and core count fits the word");
 
-/* The published state of @answers, whose fields are in the ranges above. */
+/*
+ * The published state of @answers, whose fields are in the ranges above;
+ * feature bits that the header does not define are dropped.
+ */
 constexpr CpuDetectionState publishedState(const CpuAnswers &answers)
 {
-	return {kPublished | static_cast<uint32_t>(answers.features) |
+	return {kPublished |
+		(static_cast<uint32_t>(answers.features) & kFieldMask) |
 		static_cast<uint32_t>(answers.family) << kFamilyShift |
 		static_cast<uint32_t>(answers.count) << kCountShift};
 }
