@@ -45,7 +45,7 @@ static_assert(ANDROID_CPU_FAMILY_MIPS <= kFieldMask && 32 <= kFieldMask,
 
 /*
  * The published state of @answers, whose fields are in the ranges above;
- * feature bits that the header does not define are dropped.
+ * feature bits past the field's eight (the header defines none) are dropped.
  */
 constexpr CpuDetectionState publishedState(const CpuAnswers &answers)
 {
