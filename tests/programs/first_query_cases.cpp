@@ -28,7 +28,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <plumatorinetest/plumatorinetest.h>
 
@@ -416,7 +418,6 @@ const char *inPidNamespace()
 	_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
-// A system-call filter that denies gettid, getpid and tgkill.
 #if defined(__x86_64__)
 const unsigned kAuditArch = AUDIT_ARCH_X86_64;
 #elif defined(__i386__)
@@ -427,27 +428,38 @@ const unsigned kAuditArch = AUDIT_ARCH_AARCH64;
 const unsigned kAuditArch = AUDIT_ARCH_ARM;
 #endif
 
-const char *underSyscallFilter()
+// Installs a system-call filter on this process: @rules run on this
+// processor's calls, with the call's number loaded; every other call is
+// allowed.  Where no filter can be installed (qemu refuses them), the case
+// cannot run here.
+void installFilter(std::initializer_list<struct sock_filter> rules)
 {
-	struct sock_filter program[] = {
+	std::vector<struct sock_filter> program = {
 	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
 		     offsetof(struct seccomp_data, arch)),
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
 		     offsetof(struct seccomp_data, nr)),
+	};
+	program.insert(program.end(), rules);
+	const struct sock_fprog filter = {
+	    static_cast<unsigned short>(program.size()), program.data()};
+	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+		_exit(kSkip);
+}
+
+// A system-call filter that denies gettid, getpid and tgkill.
+const char *underSyscallFilter()
+{
+	installFilter({
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_gettid, 3, 0),
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getpid, 2, 0),
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_tgkill, 1, 0),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-	};
-	const struct sock_fprog filter = {
-	    static_cast<unsigned short>(sizeof program / sizeof program[0]),
-	    program};
-	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-		_exit(kSkip);
+	});
 	if (syscall(SYS_gettid) != -1)
 		finish("the filter let gettid through");
 	return raceAndFork();
@@ -477,26 +489,16 @@ const char *underMaskFilter()
 	sigaddset(&usr2, SIGUSR2);
 	sigprocmask(SIG_BLOCK, &usr2, nullptr);
 	const std::string before = blockedSignals();
-	struct sock_filter program[] = {
-	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-		     offsetof(struct seccomp_data, arch)),
-	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
-	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-		     offsetof(struct seccomp_data, nr)),
+	if (before.empty())
+		return "the kernel shows no signal mask";
+	installFilter({
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigprocmask, 0, 3),
 	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
 		     offsetof(struct seccomp_data, args[0])),
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SIG_BLOCK, 0, 1),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-	};
-	const struct sock_fprog filter = {
-	    static_cast<unsigned short>(sizeof program / sizeof program[0]),
-	    program};
-	if (before.empty() || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-		_exit(kSkip);
+	});
 	const Answers first = ask();
 	if (blockedSignals() != before)
 		return "the first query changed the thread's signal mask";
