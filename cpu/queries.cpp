@@ -97,6 +97,7 @@ CpuDetectionState publish(CpuDetectionState found)
 struct KernelSignalSet {
 	unsigned long words[64 / (8 * sizeof(unsigned long))];
 };
+static_assert(sizeof(KernelSignalSet) == 8, "the kernel's set is 64 bits");
 
 /* The signals that a fault raises on the faulting thread itself. */
 constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
