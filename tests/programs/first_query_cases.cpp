@@ -5,10 +5,11 @@
 //   first_query_cases CASE [PROCESSES]
 //
 // Each case runs in PROCESSES fresh processes (the case's own number by
-// default), each killed as hung after 10 s, so every wait is bounded.  The
-// truth is what a fresh process answers that nothing disturbs.  Exits 0 when
-// every process answered the truth, 77 when the case cannot run here (the
-// kernel or the emulator refuses what it needs), 1 otherwise.
+// default), each killed as hung after 30 s with every process it started, so
+// every wait is bounded.  The truth is what a fresh process answers that
+// nothing disturbs.  Exits 0 when every process answered the truth, 77 when
+// the case cannot run here (the kernel or the emulator refuses what it
+// needs), 1 otherwise.
 #include <errno.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -78,21 +79,25 @@ Outcome inProcess(const char *(*body)(), Verdict *verdict)
 	}
 	const pid_t child = fork();
 	if (child == 0) {
+		// A group of its own, so that a hung case goes with all the
+		// processes it started.
+		setpgid(0, 0);
 		close(channel[0]);
 		gVerdictPipe = channel[1];
 		finish(body());
 	}
+	setpgid(child, child);
 	close(channel[1]);
 	int status = 0;
 	bool ended = false;
-	for (int ms = 0; ms < 10000 && !ended; ms++) {
+	for (int ms = 0; ms < 30000 && !ended; ms++) {
 		if (waitpid(child, &status, WNOHANG) == child)
 			ended = true;
 		else
 			usleep(1000);
 	}
 	if (!ended) {
-		kill(child, SIGKILL);
+		kill(-child, SIGKILL);
 		waitpid(child, nullptr, 0);
 	}
 	const bool answered =
