@@ -5,6 +5,7 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(PLUMA_TRIPLET aarch64-linux-gnu)
+set(PLUMA_LOADER ld-linux-aarch64.so.1)
 set(PLUMA_ANDROID_ABI arm64-v8a)
 set(PLUMA_QEMU qemu-aarch64)
 set(PLUMA_TARGET_JAVA /usr/lib/jvm/java-17-openjdk-arm64/bin/java)

@@ -7,6 +7,7 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(PLUMA_TRIPLET arm-linux-gnueabi)
+set(PLUMA_LOADER ld-linux.so.3)
 set(PLUMA_ANDROID_ABI armeabi)
 set(CMAKE_C_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")

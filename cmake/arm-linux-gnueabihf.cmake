@@ -5,6 +5,7 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(PLUMA_TRIPLET arm-linux-gnueabihf)
+set(PLUMA_LOADER ld-linux-armhf.so.3)
 set(PLUMA_ANDROID_ABI armeabi-v7a)
 set(PLUMA_QEMU qemu-arm)
 set(PLUMA_TARGET_JAVA /usr/lib/jvm/java-17-openjdk-armhf/bin/java)

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # The part every Debian cross toolchain file shares.  Expects PLUMA_TRIPLET
-# (the GNU triplet of the cross toolchain) and PLUMA_QEMU; PLUMA_NATIVE_LOADER,
-# where set, runs the binaries on this machine without an emulator.  With
+# (the GNU triplet of the cross toolchain), PLUMA_QEMU and PLUMA_LOADER (the
+# name of the sysroot's dynamic loader); PLUMA_RUNS_NATIVELY, where set,
+# runs the binaries on this machine without an emulator.  With
 # PLUMA_CLANG_TARGET set, clang and lld 19 compile and link for that target
 # over the same sysroot; otherwise the GNU cross compilers do.
 #
@@ -27,10 +28,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Runs a binary of this processor under qemu with the sysroot's libraries.
+# Runs a binary of this processor under qemu with the sysroot's libraries;
+# arguments for qemu may follow (-cpu MODEL).
 set(PLUMA_QEMU_RUN ${PLUMA_QEMU} -L ${PLUMA_SYSROOT} -E LD_LIBRARY_PATH=${PLUMA_SYSROOT}/lib)
-if(PLUMA_NATIVE_LOADER)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLUMA_NATIVE_LOADER} --library-path ${PLUMA_SYSROOT}/lib)
+# The tests run each binary through the sysroot's own loader (PLUMA_LOADER),
+# named as the program: natively where PLUMA_RUNS_NATIVELY is set, else under
+# qemu with "-L /", which turns its path translation off (by default it
+# translates every absolute path under /etc/qemu-binfmt/PROCESSOR, holding a
+# lock that a fork in a multi-threaded program may leave held in the child,
+# which then hangs).
+set(pluma_loader_run ${PLUMA_SYSROOT}/lib/${PLUMA_LOADER} --library-path ${PLUMA_SYSROOT}/lib)
+if(PLUMA_RUNS_NATIVELY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${pluma_loader_run})
 else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLUMA_QEMU_RUN})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLUMA_QEMU} -L / ${pluma_loader_run})
 endif()
