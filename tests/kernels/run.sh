@@ -236,17 +236,6 @@ hwcap_mask() { # HWCAP PLATFORM
 	printf '0x%x' $mask
 }
 
-# The x86 features that the kernel's "flags" line names (SSSE3 0x1, POPCNT
-# 0x2, MOVBE 0x4).
-flags_mask() { # CPUINFO
-	local flags mask=0
-	flags=" $(echo "$1" | grep -m1 '^flags' | cut -d: -f2) "
-	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
-	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
-	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
-	printf '0x%x' $mask
-}
-
 # The CPU numbers a sysfs list ("0-1,3") names, one a line.
 cpus_of() { # LIST
 	local item IFS=,
@@ -321,7 +310,7 @@ check_run() { # NAME CORES RUN
 		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
 		;;
 	x86_64 | i686)
-		expected_mask=$(flags_mask "$cpuinfo")
+		expected_mask=$(x86_flags_mask "$cpuinfo")
 		said="flags line $expected_mask"
 		mapfile -t lines < <(feature_lines X86 "$expected_mask")
 		;;

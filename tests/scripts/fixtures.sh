@@ -19,15 +19,20 @@ build_facts() {
 	awk -F'\t' -v p="$1" '$1 == p { print $2, $3, $4, $5 }' "$pluma_fixtures/builds.tsv"
 }
 
-# host_x86_mask: the x86 feature mask that this machine's kernel names in the
-# "flags" line of /proc/cpuinfo (SSSE3 0x1, POPCNT 0x2, MOVBE 0x4).
-host_x86_mask() {
+# x86_flags_mask CPUINFO: the x86 feature mask that the "flags" line of the
+# cpuinfo text CPUINFO names (SSSE3 0x1, POPCNT 0x2, MOVBE 0x4).
+x86_flags_mask() {
 	local flags mask=0
-	flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) "
+	flags=" $(echo "$1" | grep -m1 '^flags' | cut -d: -f2) "
 	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
 	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
 	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
 	printf '0x%x' $mask
+}
+
+# host_x86_mask: the mask that this machine's kernel names.
+host_x86_mask() {
+	x86_flags_mask "$(cat /proc/cpuinfo)"
 }
 
 # feature_lines FAMILY MASK: the report's feature lines for MASK, FAMILY
