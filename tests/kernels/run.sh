@@ -254,17 +254,20 @@ check_run() { # NAME CORES RUN
 		return
 		;;
 	*-cases)
-		local cases
+		local cases listed passed=0 skipped=()
 		cases=$(sed -n 's/^==case //p' "$log")
-		[ "$(echo "$cases" | wc -l)" = 8 ] || fail "$name: the first query's cases did not all run: $cases"
+		listed=$(sed -n 's/^==cases //p' "$log")
+		if [ -z "$cases" ] || [ "$(echo "$cases" | wc -l)" != "${listed:-none}" ]; then
+			fail "$name: of the first query's ${listed:-?} cases these ran: $cases"
+		fi
 		while read -r case status; do
 			case $status in
-			0) ;;
-			77) notes+=("$name $run: $case cannot run here") ;;
+			0) passed=$((passed + 1)) ;;
+			77) skipped+=("$case") ;;
 			*) fail "$name, $run: first query case $case: $(grep -m1 -A1 "^$case:" "$log" | tr '\n' ' ')" ;;
 			esac
 		done <<<"$cases"
-		[ "$failures" -ne 0 ] || notes+=("$name $run: $(grep -c '^[a-z-]*: 20 processes' "$log") cases of 20 processes each answered the truth")
+		notes+=("$name $run: $passed cases of 20 processes each answered the truth${skipped:+; cannot run here: ${skipped[*]}}")
 		return
 		;;
 	hotplug)

@@ -3,6 +3,7 @@
 // forks, namespaces and system-call filters, through the public header only.
 //
 //   first_query_cases CASE [PROCESSES]
+//   first_query_cases --list      prints the cases' names, one a line
 //
 // Each case runs in PROCESSES fresh processes (the case's own number by
 // default), each killed as hung after 30 s with every process it started, so
@@ -593,12 +594,18 @@ const char *measureTruth()
 
 int main(int argc, char **argv)
 {
+	if (argc == 2 && strcmp(argv[1], "--list") == 0) {
+		for (const Case &c : kCases)
+			puts(c.name);
+		return 0;
+	}
 	const Case *chosen = nullptr;
 	for (const Case &c : kCases)
 		if (argc > 1 && strcmp(argv[1], c.name) == 0)
 			chosen = &c;
 	if (chosen == nullptr) {
-		fprintf(stderr, "usage: first_query_cases CASE [PROCESSES]\n");
+		fprintf(stderr, "usage: first_query_cases CASE [PROCESSES] | "
+				"--list\n");
 		return 2;
 	}
 	const int processes = argc > 2 ? atoi(argv[2]) : chosen->processes;
