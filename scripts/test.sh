@@ -87,9 +87,8 @@ stage() { # stage NAME COMMAND...: runs one chosen stage and tallies it
 
 # The cross processors: each GCC stage's name, its toolchain's triplet and the
 # processors qemu-arm runs its suite as, joined by "+" (default: qemu's own
-# choice).  Their
-# clang stages: name, clang toolchain file's target, the GCC stage whose
-# sysroot, GoogleTest and processors they share.
+# choice).  Their clang stages: name, clang toolchain file's target, the GCC
+# stage whose sysroot, GoogleTest and processors they share.
 cross_builds=(arm:arm-linux-gnueabihf: armel:arm-linux-gnueabi:arm926+arm1176
 	aarch64:aarch64-linux-gnu: i686:i686-linux-gnu:)
 clang_builds=(clang-arm:armv7a-linux-gnueabihf:arm clang-armel:armv5te-linux-gnueabi:armel
@@ -159,7 +158,10 @@ build_and_test() { # DIR CTEST-ARGS... -- CMAKE-ARGS...
 	shift
 	pluma_configure "$dir" "$@" || return 1
 	pluma_build "$dir" || return 1
-	(cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300 "${ctest_args[@]}")
+	run_tests "$dir" "${ctest_args[@]}"
+}
+run_tests() { # DIR CTEST-ARGS...: a built folder's tests
+	(cd "$1" && ctest -j "$jobs" --output-on-failure --timeout 300 "${@:2}")
 }
 
 # The project's own sources, outside the build folders.
@@ -205,8 +207,7 @@ suite() {
 	cpus=${cpus#"$first"}
 	for cpu in ${cpus//+/ }; do
 		echo "--- the same suite as $cpu"
-		pluma_configure "$dir" -DPLUMA_QEMU_CPU="$cpu" &&
-			(cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300) || return 1
+		pluma_configure "$dir" -DPLUMA_QEMU_CPU="$cpu" && run_tests "$dir" || return 1
 	done
 }
 for build in "${cross_builds[@]}"; do
