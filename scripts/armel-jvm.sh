@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$pluma_cache/plumatorine-jvm/armel
 packages=(openjdk-17-jre-headless libc6 libgcc-s1 libstdc++6 libatomic1 zlib1g)
 
-if [ ! -d "$dir" ] && ! apt-cache show openjdk-17-jre-headless:armel >/dev/null 2>&1; then
+if [ ! -f "$dir/.complete" ] && ! apt-cache show openjdk-17-jre-headless:armel >/dev/null 2>&1; then
 	if [ "$EUID" -ne 0 ]; then
 		echo "apt does not know the armel architecture (as root: dpkg --add-architecture armel && apt-get update)" >&2
 		exit 1
