@@ -38,6 +38,7 @@
 
 #include "tests/support/answers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_channel.h"
 
 namespace
 {
@@ -132,11 +133,6 @@ long aimedDelay()
 	return 1 + random() % (2 * gFirstQueryNanoseconds + 1);
 }
 
-pid_t threadId()
-{
-	return static_cast<pid_t>(syscall(SYS_gettid));
-}
-
 void onSignal(int signal, void (*handler)(int), int flags = 0)
 {
 	struct sigaction action = {};
@@ -218,7 +214,7 @@ extern "C" void *race(void *arg)
 	tRacer = static_cast<int>(reinterpret_cast<intptr_t>(arg));
 	const long delay = aimedDelay();
 	pthread_barrier_wait(&gStart);
-	const timer_t timer = aimTimer(threadId(), SIGUSR1, delay);
+	const timer_t timer = aimTimer(currentThreadId(), SIGUSR1, delay);
 	gOwn[tRacer] = ask();
 	settle(timer);
 	return nullptr;
@@ -253,7 +249,8 @@ extern "C" void exitInHandler(int)
 
 extern "C" void *askUnderExitTimer(void *)
 {
-	const timer_t timer = aimTimer(threadId(), SIGUSR2, aimedDelay());
+	const timer_t timer =
+	    aimTimer(currentThreadId(), SIGUSR2, aimedDelay());
 	ask();
 	settle(timer);
 	return nullptr;
@@ -306,7 +303,7 @@ extern "C" void *reportAfterMainEnds(void *)
 const char *mainExitInHandler()
 {
 	onSignal(SIGUSR2, exitInHandler);
-	gMainThread = threadId();
+	gMainThread = currentThreadId();
 	gDescriptorsBefore = openDescriptorCount();
 	pthread_t reporter;
 	if (pthread_create(&reporter, nullptr, reportAfterMainEnds, nullptr) !=
@@ -355,7 +352,7 @@ timer_t gJumpTimer;
 __attribute__((noinline)) void askUnlessJumpedOut()
 {
 	if (sigsetjmp(gJump, 1) == 0) {
-		gJumpTimer = aimTimer(threadId(), SIGUSR1, aimedDelay());
+		gJumpTimer = aimTimer(currentThreadId(), SIGUSR1, aimedDelay());
 		ask();
 		settle(gJumpTimer);
 	} else {
