@@ -16,19 +16,24 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
 	CpuAnswers answers = defaultAnswers(build);
 	if (build.probe != nullptr)
 		answers.features |= build.probe();
-	if (cpuinfo == nullptr)
-		return answers;
-
-	answers.count = usableCpus > 0 ? usableCpus : 1;
-	if (build.cpuinfoRules != nullptr)
+	if (build.cpuinfoRules != nullptr) {
+		if (cpuinfo == nullptr)
+			return answers;
 		answers.features |=
 		    build.cpuinfoRules(cpuinfo->data, cpuinfo->length);
+	}
+	answers.count = usableCpus > 0 ? usableCpus : 1;
 	return answers;
 }
 
 CpuAnswers runCpuDetection(const ProcessorBuild &build,
 			   const CpuSources &sources)
 {
+	if (build.cpuinfoRules == nullptr)
+		return answersFrom(
+		    build, nullptr,
+		    countUsableCpus(sources.present, sources.possible));
+
 	char buffer[kCpuinfoCapacity];
 	const int length =
 	    readFileChunk(sources.cpuinfo, buffer, sizeof buffer);

@@ -47,12 +47,14 @@ inline constexpr CpuSources kKernelCpuSources = {
 
 /*
  * answersFrom - the answers of @build, given what could be read
- * @cpuinfo:    the text of /proc/cpuinfo, or nullptr when it could not be read
+ * @cpuinfo:    the text of /proc/cpuinfo, or nullptr when it could not be
+ *              read; ignored by a build without cpuinfo rules
  * @usableCpus: how many CPUs the lists name as both present and possible
  *
- * Without cpuinfo the count stays 1 and the cpuinfo rules are not applied;
- * a count of 0 also answers 1.  The processor's own probe, if the build has
- * one, answers either way.
+ * A build with cpuinfo rules answers from them, and without cpuinfo keeps
+ * the count at 1 and applies no rule; a build without such rules takes the
+ * count from the lists alone.  A count of 0 answers 1.  The processor's own
+ * probe, if the build has one, answers either way.
  */
 CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
 		       int usableCpus);
@@ -61,9 +63,10 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
  * runCpuDetection - the detection procedure of @build over the files of
  * @sources
  *
- * Reads cpuinfo (at most kCpuinfoCapacity bytes) and, only if that worked,
- * the two lists.  Opens, reads and closes each file once, allocates nothing
- * and keeps nothing: a pure function of the files' contents.  Needs about
+ * A build with cpuinfo rules reads cpuinfo (at most kCpuinfoCapacity bytes)
+ * and, only if that worked, the two lists; any other build reads only the
+ * two lists.  Opens, reads and closes each file once, allocates nothing and
+ * keeps nothing: a pure function of the files' contents.  Needs about
  * 4.3 KiB of stack.
  */
 CpuAnswers runCpuDetection(const ProcessorBuild &build,

@@ -15,7 +15,11 @@
 namespace plumatorine
 {
 
-/* Feature bits from the text of /proc/cpuinfo. */
+/*
+ * Feature bits from the text of /proc/cpuinfo.  A build with such rules reads
+ * the file and, as its procedure has always done, counts the cores only when
+ * it could; a build without reads only the two CPU lists.
+ */
 using CpuinfoRules = CpuFeatureMask (*)(const char *text, size_t length);
 /* Feature bits that the processor itself reports, whatever the files say. */
 using ProcessorProbe = CpuFeatureMask (*)();
@@ -23,7 +27,7 @@ using ProcessorProbe = CpuFeatureMask (*)();
 struct ProcessorBuild {
 	CpuFamilyId family;        // answered always; also the default
 	const char *macroLabel;    // the compiler's processor macro
-	CpuinfoRules cpuinfoRules; // nullptr: the text names no feature
+	CpuinfoRules cpuinfoRules; // nullptr: /proc/cpuinfo is never read
 	ProcessorProbe probe;      // nullptr: the processor is not asked
 };
 

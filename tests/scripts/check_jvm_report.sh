@@ -29,7 +29,7 @@ with_capture() {
 
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
-read -r macro _ family_name lines_of < <(build_facts "$processor")
+read -r macro _ family_name lines_of _ < <(build_facts "$processor")
 [ -n "${macro:-}" ] || die "no build of processor $processor in builds.tsv"
 
 # capture | the mask its report lists, per processor

@@ -15,17 +15,21 @@ set -u
 processor=$1 probe=$2
 shift 2
 # shellcheck disable=SC2016 # the inner script expands its own arguments
-out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc/cpuinfo && exec "$@"' \
+out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc/cpuinfo &&
+	mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu &&
+	echo 0-2 >/sys/devices/system/cpu/present && echo 0-2 >/sys/devices/system/cpu/possible &&
+	exec "$@"' \
 	unreadable "$@" "$probe") || {
 	echo "FAIL: the probe failed: $out"
 	exit 1
 }
-read -r _ family _ lines_of < <(build_facts "$processor")
-features=0x0
+read -r _ family _ lines_of reads < <(build_facts "$processor")
+features=0x0 count=1
 [ "$lines_of" = X86 ] && features=$(host_x86_mask)
+[ "$reads" = lists ] && count=3
 want="family $family
 features $features
-count 1
+count $count
 errno kept"
 got=$(echo "$out" | sed -n '1,4p')
 [ "$got" = "$want" ] || {
@@ -33,4 +37,4 @@ got=$(echo "$out" | sed -n '1,4p')
 	diff <(echo "$want") <(echo "$got")
 	exit 1
 }
-echo "/proc/cpuinfo unreadable: family $family, features $features, 1 core, errno kept"
+echo "/proc/cpuinfo unreadable, lists 0-2: family $family, features $features, $count cores, errno kept"

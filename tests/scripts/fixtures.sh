@@ -12,11 +12,12 @@ fixture_answers() {
 		print $1, $2, $3, $4 }' "$pluma_fixtures/answers.tsv"
 }
 
-# build_facts PROCESSOR: "macro family family-name lines" of that processor's
-# build (CMake's name for it), lines being the family whose feature lines its
-# report holds (ARM, X86 or -).  Prints nothing for a processor with no build.
+# build_facts PROCESSOR: "macro family family-name lines reads" of that
+# processor's build (CMake's name for it), lines being the family whose
+# feature lines its report holds (ARM, X86 or -), reads what it reads
+# (cpuinfo or lists).  Prints nothing for a processor with no build.
 build_facts() {
-	awk -F'\t' -v p="$1" '$1 == p { print $2, $3, $4, $5 }' "$pluma_fixtures/builds.tsv"
+	awk -F'\t' -v p="$1" '$1 == p { print $2, $3, $4, $5, $6 }' "$pluma_fixtures/builds.tsv"
 }
 
 # x86_flags_mask CPUINFO: the x86 feature mask that the "flags" line of the

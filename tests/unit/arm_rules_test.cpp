@@ -101,14 +101,16 @@ protected:
 		return fixturePath(name);
 	}
 
-	// Runs the ARM build's procedure over the three files.
+	// Runs @build's procedure (the ARM build's by default) over the
+	// three files.
 	void detect(const std::string &cpuinfo, const std::string &present,
-		    const std::string &possible)
+		    const std::string &possible,
+		    const ProcessorBuild &build = kArmBuild)
 	{
-		const CpuAnswers answers = runCpuDetection(
-		    kArmBuild,
-		    {cpuinfo.c_str(), present.c_str(), possible.c_str()});
-		EXPECT_EQ(answers.family, ANDROID_CPU_FAMILY_ARM);
+		const CpuAnswers answers =
+		    runCpuDetection(build, {cpuinfo.c_str(), present.c_str(),
+					    possible.c_str()});
+		EXPECT_EQ(answers.family, build.family);
 		features_ = answers.features;
 		count_ = answers.count;
 	}
@@ -178,6 +180,25 @@ TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
 	detect(dir_.write("early", filler.substr(features.size()) + features),
 	       lists, lists);
 	EXPECT_EQ(features_, kVfpv3 | kNeon) << "a field ending at byte 4096";
+}
+
+// A build without cpuinfo rules (arm64-v8a, x86) counts from the lists
+// alone, whether cpuinfo exists, can be read or names any feature.
+TEST_F(Detection, WithoutCpuinfoRulesOnlyTheListsCount)
+{
+	constexpr ProcessorBuild listsOnly = {ANDROID_CPU_FAMILY_UNKNOWN,
+					      "__test__", nullptr, nullptr};
+	const std::string lists = fixture("cpus-0-3.list");
+	const std::string missing = dir_.path("missing");
+	const std::string cpuinfos[] = {missing, dir_.mkdir("folder"),
+					fixture("armv7-single-block.cpuinfo")};
+	for (const std::string &cpuinfo : cpuinfos) {
+		detect(cpuinfo, lists, lists, listsOnly);
+		EXPECT_EQ(features_, 0u) << cpuinfo;
+		EXPECT_EQ(count_, 4) << cpuinfo;
+	}
+	detect(missing, missing, missing, listsOnly);
+	EXPECT_EQ(count_, 1) << "no lists: the count falls back to 1";
 }
 
 } // namespace
