@@ -103,17 +103,33 @@ static_assert(sizeof(KernelSignalSet) == 8, "the kernel's set is 64 bits");
 constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
 				       SIGFPE,  SIGTRAP, SIGSYS};
 
-/* Every signal but the synchronous ones. */
+constexpr bool isSynchronous(int signal)
+{
+	for (const int synchronous : kSynchronousSignals)
+		if (signal == synchronous)
+			return true;
+	return false;
+}
+
+/*
+ * The signals detection blocks: 1 to 31 but the synchronous ones, and
+ * SIGRTMIN, as the C library reports it, to 64.  32 up to SIGRTMIN - 1 are
+ * the C library's own (glibc's cancellation and set*id signals, bionic's
+ * timer, debuggerd, profiler and run-on-all-threads signals among them),
+ * which its sigprocmask never lets an application block or unblock: their
+ * state stays the C library's, whatever it is.
+ */
 KernelSignalSet asynchronousSignals()
 {
-	KernelSignalSet set;
-	for (unsigned long &w : set.words)
-		w = ~0ul;
-	for (const int synchronous : kSynchronousSignals) {
-		const unsigned bit = static_cast<unsigned>(synchronous - 1);
-		set.words[bit / (8 * sizeof(unsigned long))] &=
-		    ~(1ul << bit % (8 * sizeof(unsigned long)));
-	}
+	constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
+	const int firstRealtime = SIGRTMIN;
+	KernelSignalSet set = {};
+	for (int signal = 1; signal <= 64; signal++)
+		if ((signal < 32 && !isSynchronous(signal)) ||
+		    signal >= firstRealtime) {
+			const unsigned bit = static_cast<unsigned>(signal - 1);
+			set.words[bit / kWordBits] |= 1ul << bit % kWordBits;
+		}
 	return set;
 }
 
@@ -124,7 +140,8 @@ KernelSignalSet asynchronousSignals()
  * file it opens is closed.  A pending signal or cancel acts once the mask and
  * the state are back, at the caller's next chance.  What could not be
  * changed (a system-call filter may deny the mask's call) is not restored.
- * errno is kept, for handlers' sake.
+ * errno is the caller's again before the mask comes back, so a handler that
+ * runs (or jumps out) at that moment finds it as the caller left it.
  */
 __attribute__((noinline)) CpuDetectionState detectAndPublish()
 {
@@ -144,10 +161,11 @@ __attribute__((noinline)) CpuDetectionState detectAndPublish()
 	if (held)
 		pthread_setcancelstate(savedCancelState, nullptr);
 #endif
-	if (masked)
-		syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
-			sizeof(KernelSignalSet));
 	errno = savedErrno;
+	/* Had the restore failed, the mask would still hold every handler off. */
+	if (masked && syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
+			      sizeof(KernelSignalSet)) != 0)
+		errno = savedErrno;
 	return published;
 }
 

@@ -30,6 +30,9 @@ allowed_imports=(
 	memchr memmem memcpy __aeabi_memcpy strlen
 	# errno, kept across the first query: glibc's and bionic's accessors.
 	__errno_location __errno
+	# The first real-time signal the C library leaves to applications
+	# (SIGRTMIN); bionic has it at every API level.
+	__libc_current_sigrtmin
 	# Cancellation held off during detection; bionic has none.
 	pthread_setcancelstate
 	# The stack protector (the guard is a variable on ARM and arm64 glibc).
