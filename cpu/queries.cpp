@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdint.h>
+#include <sys/auxv.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -36,23 +37,70 @@ CpuDetectionState gCpuDetectionState = kUnpublished;
  */
 #if defined(__arm__) && __ARM_ARCH < 6
 /*
- * ARMv5 has no exclusive loads and stores, and its compilers would call out
- * of line for atomics.  An aligned word load is single-copy atomic on every
- * ARM processor, and the kernel's compare-and-swap helper, at a fixed
- * address in every process (the kernel's
- * Documentation/arm/kernel_user_helpers.rst), does the swap: it returns 0
- * when *ptr held @oldval and now holds @newval, is lock-free and may be
- * called from a signal handler.
+ * The armeabi build (ARMv5TE) runs on every 32-bit ARM processor.  Its
+ * compilers would call out of line for atomics, so the swap is chosen here
+ * at run time: LDREX/STREX where the processor has them (ARMv6 and later),
+ * else the kernel's compare-and-swap helper, which only the ARMv5 kernels
+ * must all provide (Documentation/arm/kernel_user_helpers.rst: a kernel for
+ * ARMv6K and later, and an arm64 kernel's 32-bit processes, may have none).
+ * An aligned word load is single-copy atomic on every ARM processor.  Both
+ * swaps are lock-free and may be called from a signal handler.
  */
-using KernelCmpxchg = int (*)(int oldval, int newval, volatile int *ptr);
-
 inline CpuDetectionState loadState()
 {
 	return {
 	    *static_cast<const volatile uint32_t *>(&gCpuDetectionState.word)};
 }
 
-uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
+/* HWCAP_TLS of the kernel's arch/arm/include/uapi/asm/hwcap.h: ARMv6K on. */
+constexpr unsigned long kHwcapTls = 1ul << 15;
+
+/*
+ * Whether the processor has LDREX/STREX, as the kernel tells the process:
+ * the thread register (ARMv6K and later) in AT_HWCAP, or an architecture of
+ * 6 or more in AT_PLATFORM ("v5l", "v6l", "v7l", "v8l").
+ */
+bool hasExclusiveAccess()
+{
+	if (getauxval(AT_HWCAP) & kHwcapTls)
+		return true;
+	const char *const platform =
+	    reinterpret_cast<const char *>(getauxval(AT_PLATFORM));
+	return platform != nullptr && platform[0] == 'v' &&
+	       platform[1] >= '6' && platform[1] <= '9';
+}
+
+/*
+ * The swap with LDREX/STREX, assembled for ARMv6 in ARM state whatever the
+ * rest of the build is (Thumb-1 has no such instructions).  Relaxed, as the
+ * other builds' swap: the word carries every answer.
+ */
+__attribute__((target("arm"), noinline)) uint32_t
+exclusiveCompareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
+{
+	uint32_t seen, failed;
+	do {
+		asm volatile(".arch armv6\n\t"
+			     "ldrex %0, [%2]\n\t"
+			     "mov %1, #0\n\t"
+			     "teq %0, %3\n\t"
+			     "strexeq %1, %4, [%2]\n\t"
+			     ".arch armv5te"
+			     : "=&r"(seen), "=&r"(failed)
+			     : "r"(word), "r"(expected), "r"(desired)
+			     : "cc", "memory");
+	} while (failed != 0);
+	return seen;
+}
+
+using KernelCmpxchg = int (*)(int oldval, int newval, volatile int *ptr);
+
+/*
+ * The kernel's helper at its fixed address: returns 0 when *ptr held
+ * @oldval and now holds @newval.
+ */
+uint32_t helperCompareAndSwap(uint32_t *word, uint32_t expected,
+			      uint32_t desired)
 {
 	const auto kernelCmpxchg = reinterpret_cast<KernelCmpxchg>(0xffff0fc0);
 	volatile int *const target = reinterpret_cast<volatile int *>(word);
@@ -64,6 +112,13 @@ uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
 				  static_cast<int>(desired), target) == 0)
 			return expected;
 	}
+}
+
+uint32_t compareAndSwap(uint32_t *word, uint32_t expected, uint32_t desired)
+{
+	if (hasExclusiveAccess())
+		return exclusiveCompareAndSwap(word, expected, desired);
+	return helperCompareAndSwap(word, expected, desired);
 }
 #else
 inline CpuDetectionState loadState()

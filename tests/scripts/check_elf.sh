@@ -33,6 +33,9 @@ allowed_imports=(
 	# The first real-time signal the C library leaves to applications
 	# (SIGRTMIN); bionic has it at every API level.
 	__libc_current_sigrtmin
+	# What the kernel tells the process of its processor: armeabi's swap
+	# chooses LDREX/STREX by it (bionic from API 18).
+	getauxval
 	# Cancellation held off during detection; bionic has none.
 	pthread_setcancelstate
 	# The stack protector (the guard is a variable on ARM and arm64 glibc).
