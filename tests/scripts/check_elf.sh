@@ -40,8 +40,10 @@ allowed_imports=(
 	pthread_setcancelstate
 	# The stack protector (the guard is a variable on ARM and arm64 glibc).
 	__stack_chk_fail __stack_chk_guard
-	# The start files' and ARM unwinder's own, from libgcc, linked in.
-	__cxa_finalize abort __gnu_Unwind_Find_exidx
+	# The start files' and ARM unwinder's own, from libgcc, linked in.  The
+	# NDK's crtbegin_so defines atexit() and (API 23 on) pthread_atfork()
+	# for the library, which call __cxa_atexit and __register_atfork.
+	__cxa_finalize abort __gnu_Unwind_Find_exidx __cxa_atexit __register_atfork
 	# Weak references of the start files, and of libgcc's ARM unwinder to
 	# the C++ runtime (the NDK's unwinder makes none).
 	_ITM_deregisterTMCloneTable _ITM_registerTMCloneTable __gmon_start__
@@ -84,15 +86,15 @@ for lib in $needed; do
 done
 
 # Nothing of its own runs at load time: the one .init_array entry there may
-# be is the toolchain's start files' own.
+# be is the toolchain's start files' own (glibc's); an NDK build has no
+# .init_array at all.
 sections=$("$readelf" -W -S "$so")
+echo "$sections" | grep -q ' \.text ' || die "$readelf listed no sections"
 class=$("$readelf" -h "$so" | sed -n 's/^ *Class: *//p')
 case $class in ELF32) pointer=4 ;; ELF64) pointer=8 ;; *) die "unknown ELF class \"$class\"" ;; esac
 # Name, type, address, offset, size: the size is the fourth field after it.
 init_size=$(echo "$sections" | awk '{ for (i = 1; i < NF; i++) if ($i == ".init_array") print $(i + 4) }')
-if [ -z "$init_size" ]; then
-	fail "no .init_array found in the section list"
-elif [ $((16#$init_size)) -gt $pointer ]; then
+if [ -n "$init_size" ] && [ $((16#$init_size)) -gt $pointer ]; then
 	fail ".init_array holds $((16#$init_size / pointer)) entries (code at load time)"
 fi
 
