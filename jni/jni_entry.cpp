@@ -4,7 +4,7 @@
  * com.brelk.plumatorine.MainActivity, and the build-target label its report
  * names.
  */
-#include <jni.h>
+#include "jni/jni_entry.h"
 
 #include <plumatorinetest/plumatorinetest.h>
 
@@ -18,15 +18,10 @@ PLUMA_EXPORT const char *getTarget()
 }
 
 /*
- * String getCPUFeatures(): the report for this process's processor.  Returns
- * what NewStringUTF returns; if that fails, null with the JVM's exception
- * pending.  The calls to the queries and getTarget() bind to this library's
- * own definitions (the library is linked -Bsymbolic-functions), whatever
- * other library in the process exports the same names.
+ * The calls to the queries and getTarget() bind to this library's own
+ * definitions (the library is linked -Bsymbolic-functions), whatever other
+ * library in the process exports the same names.
  */
-extern "C" PLUMA_EXPORT jstring
-Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *env, jobject);
-
 extern "C" PLUMA_EXPORT jstring
 Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *env, jobject)
 {

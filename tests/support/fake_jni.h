@@ -1,18 +1,26 @@
 /* SPDX-License-Identifier: Apache-2.0 */
 // A JNIEnv whose only working function is NewStringUTF, which keeps a copy
 // of the text it is given: lets native tests call the JNI entry directly.
+// Written against what the JDK's <jni.h> and Android's have in common, as
+// the entry is.
 #ifndef PLUMATORINE_TESTS_FAKE_JNI_H
 #define PLUMATORINE_TESTS_FAKE_JNI_H
 
-#include <jni.h>
 #include <string.h>
 
-extern "C" jstring
-Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *, jobject);
+#include "jni/jni_entry.h"
+
+// The function table's type, JNINativeInterface_ in the JDK's header and
+// JNINativeInterface in Android's: what JNIEnv's "functions" points to.
+template <typename Pointer> struct PointedTo;
+template <typename T> struct PointedTo<const T *> {
+	using Type = T;
+};
+using JniFunctionTable = PointedTo<decltype(JNIEnv::functions)>::Type;
 
 struct FakeJni {
-	JNIEnv_ env; // first, so a JNIEnv* is a FakeJni*
-	JNINativeInterface_ table;
+	JNIEnv env; // first, so a JNIEnv* is a FakeJni*
+	JniFunctionTable table;
 	char text[1024];
 	int calls;
 	int failing; // NewStringUTF fails, as when the JVM is out of memory
