@@ -18,7 +18,7 @@ stages=(shellcheck clang-format host host-debug arm armel aarch64 i686
 	clang-arm clang-armel clang-aarch64 clang-i686 clang-x86_64
 	app-subproject kernels asan+ubsan tsan fuzz memcheck)
 stage_needs() {
-	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq)
+	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq android-jni)
 	case $1 in
 	shellcheck) echo shellcheck ;;
 	clang-format) echo clang-format ;;
