@@ -30,15 +30,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <initializer_list>
-#include <string>
-#include <vector>
-
 #include <plumatorinetest/plumatorinetest.h>
 
 #include "tests/support/answers.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/wait_channel.h"
+#include "tests/support/process.h"
 
 namespace
 {
@@ -280,9 +275,10 @@ int gDescriptorsBefore;
 
 bool mainThreadEnded()
 {
-	const std::string stat =
-	    "/proc/self/task/" + std::to_string(gMainThread) + "/stat";
-	FILE *f = fopen(stat.c_str(), "r");
+	char stat[64];
+	snprintf(stat, sizeof stat, "/proc/self/task/%d/stat",
+		 static_cast<int>(gMainThread));
+	FILE *f = fopen(stat, "r");
 	if (f == nullptr)
 		return true;
 	char state = 0;
@@ -435,9 +431,10 @@ const unsigned kAuditArch = AUDIT_ARCH_ARM;
 // processor's calls, with the call's number loaded; every other call is
 // allowed.  Where no filter can be installed (qemu refuses them), the case
 // cannot run here.
-void installFilter(std::initializer_list<struct sock_filter> rules)
+template <size_t kRules>
+void installFilter(const struct sock_filter (&rules)[kRules])
 {
-	std::vector<struct sock_filter> program = {
+	struct sock_filter program[4 + kRules] = {
 	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
 		     offsetof(struct seccomp_data, arch)),
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
@@ -445,9 +442,9 @@ void installFilter(std::initializer_list<struct sock_filter> rules)
 	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
 		     offsetof(struct seccomp_data, nr)),
 	};
-	program.insert(program.end(), rules);
+	memcpy(program + 4, rules, sizeof rules);
 	const struct sock_fprog filter = {
-	    static_cast<unsigned short>(program.size()), program.data()};
+	    static_cast<unsigned short>(4 + kRules), program};
 	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
 	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
 		_exit(kSkip);
@@ -468,15 +465,20 @@ const char *underSyscallFilter()
 	return raceAndFork();
 }
 
-// The thread's blocked signals, as the kernel shows them.
-std::string blockedSignals()
+// The thread's blocked signals, as the kernel shows them: its SigBlk line,
+// empty where it shows none.
+struct BlockedSignals {
+	char line[256];
+};
+
+BlockedSignals blockedSignals()
 {
 	FILE *f = fopen("/proc/thread-self/status", "r");
 	char line[256];
-	std::string blocked;
+	BlockedSignals blocked = {};
 	while (f != nullptr && fgets(line, sizeof line, f) != nullptr)
 		if (strncmp(line, "SigBlk:", 7) == 0)
-			blocked = line;
+			snprintf(blocked.line, sizeof blocked.line, "%s", line);
 	if (f != nullptr)
 		fclose(f);
 	return blocked;
@@ -491,8 +493,8 @@ const char *underMaskFilter()
 	sigemptyset(&usr2);
 	sigaddset(&usr2, SIGUSR2);
 	sigprocmask(SIG_BLOCK, &usr2, nullptr);
-	const std::string before = blockedSignals();
-	if (before.empty())
+	const BlockedSignals before = blockedSignals();
+	if (before.line[0] == '\0')
 		return "the kernel shows no signal mask";
 	installFilter({
 	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigprocmask, 0, 3),
@@ -503,7 +505,7 @@ const char *underMaskFilter()
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	});
 	const Answers first = ask();
-	if (blockedSignals() != before)
+	if (strcmp(blockedSignals().line, before.line) != 0)
 		return "the first query changed the thread's signal mask";
 	return first == gTruth ? nullptr : "the query did not answer the truth";
 }

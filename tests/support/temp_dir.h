@@ -4,7 +4,6 @@
 #define PLUMATORINE_TESTS_TEMP_DIR_H
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,16 +73,5 @@ private:
 	}
 	std::string path_;
 };
-
-// The number of descriptors below 1024 this process has open: asked of each
-// number, so that it holds also once the main thread has ended (/proc then
-// shows no descriptors of the process).
-inline int openDescriptorCount()
-{
-	int count = 0;
-	for (int fd = 0; fd < 1024; fd++)
-		count += fcntl(fd, F_GETFD) != -1;
-	return count;
-}
 
 #endif

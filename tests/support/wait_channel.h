@@ -4,18 +4,10 @@
 #ifndef PLUMATORINE_TESTS_WAIT_CHANNEL_H
 #define PLUMATORINE_TESTS_WAIT_CHANNEL_H
 
-#include <sys/syscall.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
-
-// The calling thread's id, as /proc/self/task names it.
-inline pid_t currentThreadId()
-{
-	return static_cast<pid_t>(syscall(SYS_gettid));
-}
 
 // The kernel function thread @tid sleeps in ("anon_pipe_read", ...), or ""
 // or "0" when it runs.

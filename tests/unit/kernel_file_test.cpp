@@ -14,6 +14,7 @@
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
 #include "cpu/kernel_file.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_channel.h"
 
