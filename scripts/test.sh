@@ -29,7 +29,7 @@ stage_needs() {
 	i686 | clang-i686) echo "${base[*]} i686-g++ i686-jvm" ;;
 	clang-x86_64) echo "${base[*]}" ;;
 	app-subproject) echo "${base[*]} arm-g++ armel-g++ aarch64-g++ i686-g++ android-jni" ;;
-	kernels) echo "cmake ninja g++ jdk qemu-system-arm qemu-system-x86 cpio make xz linux-source flex bison bc" \
+	kernels) echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 cpio make xz linux-source flex bison bc" \
 		"libssl-dev libelf-dev arm-g++ armel-g++ aarch64-g++ i686-g++" ;;
 	asan+ubsan | tsan | fuzz) echo "cmake ninja clang clang-rt jdk" ;;
 	memcheck) echo "cmake ninja g++ jdk gtest valgrind" ;;

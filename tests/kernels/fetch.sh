@@ -1,11 +1,13 @@
 # shellcheck shell=bash
 # SPDX-License-Identifier: Apache-2.0
-# Sourced by the real-kernel stage: Debian's own kernels and busybox, and
-# kernels built once from Debian's kernel source (a 16 KB-page arm64 one, an
-# ARMv5 and an ARMv6 one), all kept in a cache outside the tree so that a
-# second run downloads and builds nothing.  Nothing is installed on the
-# machine: packages are fetched with apt-get download and unpacked with
-# dpkg -x.  Every entry is filled by one run alone (scripts/cache.sh).
+# Sourced by the real-kernel stage: Debian's own kernels, busybox and musl,
+# and kernels built once from Debian's kernel source (a 16 KB-page arm64 one,
+# an ARMv5 and an ARMv6 one, an ARMv7 one and an arm64 one with 32-bit
+# processes, both without the kernel's user helpers), all kept in a cache
+# outside the tree so that a second run downloads and builds nothing.
+# Nothing is installed on the machine: packages are fetched with apt-get
+# download and unpacked with dpkg -x.  Every entry is filled by one run alone
+# (scripts/cache.sh).
 
 # pluma_jobs comes from scripts/deps.sh, which the stage sources first.
 # shellcheck source=scripts/cache.sh
@@ -58,12 +60,51 @@ pluma_kernel_into() { # LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES DIR
 		tail -30 "$log" >&2
 		return 1
 	fi
+	local name
 	while read -r line; do
-		case $line in CONFIG_*=y) grep -qx "$line" "$src/.config" || {
+		case $line in
+		CONFIG_*=y) grep -qx "$line" "$src/.config" || {
 			echo "the kernel's configuration lost $line" >&2
 			return 1
-		} ;; esac
+		} ;;
+		"# CONFIG_"*" is not set")
+			name=${line#"# "} name=${name%% *}
+			! grep -q "^$name=" "$src/.config" || {
+				echo "the kernel's configuration has $name, which it must not" >&2
+				return 1
+			}
+			;;
+		esac
 	done <"$pluma_kernel_configs/$fragment"
 	for file in $files; do cp "$src/$file" "$dir/" || return 1; done
 	rm -rf "$src"
+}
+
+# pluma_musl NAME: Debian's musl and musl-dev for armel unpacked once into
+# the cache entry NAME, with musl's specs file for GCC (musl-gcc.specs) as
+# NAME/specs, its paths moved into the entry, and the kernel's headers of
+# the armel cross toolchain (linux, asm) beside musl's own, for
+# cmake/arm-linux-musleabi.cmake.  Prints the entry's folder.
+pluma_musl() {
+	local dir=$pluma_kernel_cache/$1
+	pluma_cache_fill "$dir" pluma_musl_into "$dir" >&2 || return 1
+	echo "$dir"
+}
+pluma_musl_into() { # FINAL DIR: filled in DIR, which becomes FINAL
+	local final=$1 dir=$2 triplet=arm-linux-musleabi kernel=/usr/arm-linux-gnueabi/include name
+	pluma_download_into musl:armel musl-dev:armel "$dir" || return 1
+	mkdir -p "$dir/kernel-include" || return 1
+	for name in linux asm asm-generic; do
+		[ -d "$kernel/$name" ] || {
+			echo "no $kernel/$name (Debian: linux-libc-dev-armel-cross)" >&2
+			return 1
+		}
+		ln -s "$kernel/$name" "$dir/kernel-include/$name" || return 1
+	done
+	# The entry's C library first (libc.so is under lib/, libc.a under
+	# usr/lib/), its headers and then the kernel's.
+	sed -e "s|-isystem /usr/include/$triplet|-isystem $final/usr/include/$triplet -isystem $final/kernel-include|g" \
+		-e "s|-L/usr/lib/$triplet|-L$final/lib/$triplet -L$final/usr/lib/$triplet|g" \
+		-e "s|/usr/lib/$triplet/|$final/usr/lib/$triplet/|g" \
+		"$dir/usr/lib/$triplet/musl-gcc.specs" >"$dir/specs"
 }

@@ -3,9 +3,11 @@
 # run.sh ROOT OUT: the library on real Linux kernels of its processors.
 #
 # Debian's own kernels (armmp, arm64, rpi, amd64, 686) and kernels built once
-# from Debian's kernel source (a 16 KB-page arm64 one; ARMv5 and ARMv6 ones)
-# boot under qemu-system, in parallel, each from an initramfs that holds
-# busybox, the sysroots' loaders and C libraries, the library and its probes.
+# from Debian's kernel source (a 16 KB-page arm64 one; ARMv5 and ARMv6 ones;
+# an ARMv7 and an arm64 one without the kernel's user helpers) boot under
+# qemu-system, in parallel, each from an initramfs that holds busybox, the
+# sysroots' loaders and C libraries (musl's for the armeabi build on the
+# kernels without helpers), the library and its probes.
 # On each machine the probes report what the kernel hands a process
 # (AT_HWCAP, AT_PLATFORM, the sysfs CPU lists) with the /proc/cpuinfo text
 # that process reads, and what the real library answers and reports.  Each
@@ -15,7 +17,8 @@
 # line; the machine's core count; the report for them.  On the 16 KB-page
 # kernel the 64-bit library must load as linked for 16 KiB and for 64 KiB
 # pages, and a 4 KiB-aligned control must be refused; on ARMv5 and ARMv6
-# machines the armhf build must die of an illegal instruction.  Every
+# machines the armhf build must die of an illegal instruction, and on the
+# kernels without user helpers an armel glibc process of SIGSEGV.  Every
 # machine has a time limit.  docs/testing.md has the table of machines.
 set -u
 root=$1 out=$2
@@ -41,7 +44,10 @@ build() { # DIR TARGETS CMAKE-ARGS...
 }
 probes="plumatorinetest answers_probe kernel_truth first_query_cases"
 toolchain() { echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/$1.cmake"; }
+# The armeabi build over musl, for the kernels without user helpers.
+musl=$(pluma_musl musl-armel) || die "Debian's musl for armel could not be had"
 builds=("arm|$probes|$(toolchain arm-linux-gnueabihf)" "armel|$probes|$(toolchain arm-linux-gnueabi)"
+	"musl|$probes|$(toolchain arm-linux-musleabi) -DPLUMA_MUSL_ROOT=$musl"
 	"aarch64|$probes|$(toolchain aarch64-linux-gnu)" "i686|$probes|$(toolchain i686-linux-gnu)"
 	"x86_64|$probes|" "host|pluma_cpu_report|-DPLUMA_TESTS=OFF")
 for size in 65536 4096; do
@@ -76,6 +82,10 @@ fetch armv5 pluma_kernel armv5-versatile "$out/kernel-armv5.log" arm arm-linux-g
 fetch armv6 pluma_kernel armv6-realview "$out/kernel-armv6.log" arm arm-linux-gnueabi- \
 	realview_defconfig armv5-armv6.config "zImage dtbs" \
 	"arch/arm/boot/zImage arch/arm/boot/dts/arm-realview-eb.dtb arch/arm/boot/dts/arm-realview-eb-11mp-ctrevb.dtb"
+fetch armv7-no-helpers pluma_kernel armv7-no-helpers "$out/kernel-armv7-no-helpers.log" arm \
+	arm-linux-gnueabi- tinyconfig armv7-no-helpers.config zImage arch/arm/boot/zImage
+fetch arm64-compat-no-helpers pluma_kernel arm64-compat-no-helpers "$out/kernel-arm64-compat-no-helpers.log" \
+	arm64 aarch64-linux-gnu- tinyconfig arm64-compat-no-helpers.config Image arch/arm64/boot/Image
 for pid in "${pids[@]}"; do wait "$pid" || die "the machines' kernels or busybox could not be had"; done
 for file in "$out"/fetch-*; do entries[${file##*/fetch-}]=$(cat "$file"); done
 image_of() { echo "${entries[$1]}"/root/boot/vmlinuz-*; }
@@ -84,14 +94,18 @@ armmp=$(image_of armmp) arm64=$(image_of arm64) rpi=$(image_of rpi)
 amd64=$(image_of amd64) i686=$(image_of 686)
 kernel_16k=${entries[arm64-16k]}/Image
 armv5=${entries[armv5]}/zImage armv6=${entries[armv6]}/zImage
+armv7_no_helpers=${entries[armv7-no-helpers]}/zImage
+arm64_no_helpers=${entries[arm64-compat-no-helpers]}/Image
 
-# probes_into TREE DIR LIBS LOADER BUILD: a build's probes into TREE/binDIR,
-# and into TREE/libDIR the loader and the C and C++ libraries they need,
-# from the folder LIBS.
+# probes_into TREE DIR LIBS LOADER BUILD [LIB...]: a build's probes into
+# TREE/binDIR, and into TREE/libDIR the loader and the C and C++ libraries
+# they need (LIB..., glibc's by default), from the folder LIBS.
 probes_into() {
 	local tree=$1 dir=$2 libs=$3 loader=$4 build=$5 lib
+	shift 5
+	[ $# -gt 0 ] || set -- libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1
 	mkdir -p "$tree/lib$dir" "$tree/bin$dir"
-	for lib in "$loader" libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1; do
+	for lib in "$loader" "$@"; do
 		cp -L "$libs/$lib" "$tree/lib$dir/" || return 1
 	done
 	cp "$build/libplumatorinetest.so" "$tree/lib$dir/"
@@ -109,6 +123,10 @@ initramfs() {
 	case $kind in
 	armhf | arm64)
 		probes_into "$tree" 32 /usr/arm-linux-gnueabihf/lib ld-linux-armhf.so.3 "$out/arm" || return 1
+		# The armeabi build over musl, and over glibc, which needs the
+		# kernel's user helpers, for the kernels without them.
+		probes_into "$tree" musl "$musl/lib" ld-musl-arm.so.1 "$out/musl" arm-linux-musleabi/libc.so || return 1
+		probes_into "$tree" 32el /usr/arm-linux-gnueabi/lib ld-linux.so.3 "$out/armel" || return 1
 		;;
 	armel)
 		probes_into "$tree" 32 /usr/arm-linux-gnueabi/lib ld-linux.so.3 "$out/armel" || return 1
@@ -150,6 +168,8 @@ machines=(
 	"arm1176-raspi0|$arm -M raspi0 -dtb $rpi_dtb|$rpi|armel|$ama earlycon=pl011,mmio32,0x20201000 initcall_blacklist=bcm2835_power_driver_init|1|armel armhf-control"
 	"arm1136-realview|$arm -M realview-eb -cpu arm1136 -m 256 -dtb ${entries[armv6]}/arm-realview-eb.dtb|$armv6|armel|$ama|1|armel armhf-control"
 	"arm11mpcore-realview|$arm -M realview-eb-mpcore -smp 4 -m 256 -dtb ${entries[armv6]}/arm-realview-eb-11mp-ctrevb.dtb|$armv6|armel|$ama|4|armel armel-cases"
+	"cortex-a15-no-helpers|$arm -M virt,highmem=off -cpu cortex-a15 -smp 2|$armv7_no_helpers|armhf|$ama|2|armel-control musl musl-cases arm32"
+	"cortex-a53-no-helpers|$aarch64 -M virt -cpu cortex-a53 -smp 2|$arm64_no_helpers|arm64|$ama|2|armel-control musl musl-cases"
 	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|console=ttyS0|2|x86_64 i686 x86_64-cases"
 	"x86-possible8|$x86 -cpu Westmere -smp 2|$amd64|x86|console=ttyS0 possible_cpus=8|2|x86_64 i686"
 	"x86-offline|$x86 -cpu core2duo -smp 3,maxcpus=4|$amd64|x86|console=ttyS0|3|offline-cpu1 x86_64 i686"
@@ -281,6 +301,15 @@ check_run() { # NAME CORES RUN
 			notes+=("$name $run: the armhf build dies of an illegal instruction (exit 132), as it must")
 		else
 			fail "$name, $run: the armhf build must die of an illegal instruction here, exit ${status:-unknown}"
+		fi
+		return
+		;;
+	armel-control)
+		status=$(awk -v run="==run $run" '$0 == run { on = 1; next } on && /^==exit / { print $2; exit }' "$log")
+		if [ "$status" = 139 ]; then
+			notes+=("$name $run: a Debian armel process, whose glibc calls the kernel's user helpers, dies of SIGSEGV (exit 139): the kernel has none")
+		else
+			fail "$name, $run: a Debian armel process must die of SIGSEGV here, with no user helpers, exit ${status:-unknown}"
 		fi
 		return
 		;;

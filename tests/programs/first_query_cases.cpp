@@ -118,7 +118,7 @@ long nanosecondsSince(const struct timespec &start)
 {
 	struct timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (now.tv_sec - start.tv_sec) * 1000000000L +
+	return static_cast<long>(now.tv_sec - start.tv_sec) * 1000000000L +
 	       (now.tv_nsec - start.tv_nsec);
 }
 
@@ -144,7 +144,11 @@ timer_t aimTimer(pid_t tid, int signal, long nanoseconds)
 	struct sigevent event = {};
 	event.sigev_notify = SIGEV_THREAD_ID;
 	event.sigev_signo = signal;
-	event._sigev_un._tid = tid;
+#ifdef sigev_notify_thread_id
+	event.sigev_notify_thread_id = tid; // musl's and bionic's name
+#else
+	event._sigev_un._tid = tid; // glibc's
+#endif
 	timer_t timer;
 	if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
 		finish("cannot create a timer");
