@@ -6,7 +6,7 @@
 set -euo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
-pluma_require cmake ninja g++ jdk benchmark
+pluma_require cmake ninja g++ jdk benchmark cpuinfo pkg-config
 
 build=$PLUMA_ROOT/build/bench
 pluma_configure "$build" -DPLUMA_BENCH=ON -DPLUMA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
@@ -19,14 +19,16 @@ ns() { echo "$csv" | awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.2f"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 processes=${PLUMA_BENCH_PROCESSES:-400}
-queries=() reads=()
+queries=() reads=() peers=()
 for ((i = 0; i < processes; i++)); do
 	queries+=("$("$build/bench/first_query")")
 	reads+=("$("$build/bench/first_query" reads)")
+	peers+=("$("$build/bench/peer_first_query")")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 first=$(median "${queries[@]}")
 bare=$(median "${reads[@]}")
+peer=$(median "${peers[@]}")
 
 jvm=$("$java" -Djava.library.path="$build" -cp "$build/plumatorine-main.jar:$build/bench/plumatorine-bench.jar" JniBench)
 jvm_value() { echo "$jvm" | awk -v key="$1" '$1 == key { print $2 }'; }
@@ -47,9 +49,13 @@ for shape in 0:single-block 1:model-name-blocks 2:arm64-compat; do
 	echo "| ARM rules over 4 KiB, ${shape#*:} ($(awk -v v="$v" 'BEGIN { printf "%.3f", v / 4096 }') ns/byte) | $v | $m (one memchr pass) | $(ratio "$v" "$m") | <= 3 |"
 done
 echo "| report builder, ARM with four features | $(ns BM_Report) | | | no allocation |"
-floor="open/read/close of the three files"
-case $(uname -m) in x86_64 | i?86) floor="$floor and one CPUID leaf 1" ;; esac
+case $(uname -m) in
+x86_64 | i?86) floor="open/read/close of the two CPU lists and one CPUID leaf 1" ;;
+aarch64) floor="open/read/close of the two CPU lists" ;;
+*) floor="open/read/close of /proc/cpuinfo and the two CPU lists" ;;
+esac
 echo "| first query in a fresh process (median of $processes) | $first | $bare ($floor) | $(ratio "$first" "$bare") | <= 1.04 |"
+echo "| first query in a fresh process (median of $processes) | $first | $peer (pytorch/cpuinfo's cpuinfo_initialize()) | $(ratio "$first" "$peer") | <= 0.10 |"
 echo "| getCPUFeatures() through the JVM, per call | $jni | $same (a native method returning the same $bytes bytes) | $(ratio "$jni" "$same") | <= 1.25 |"
 echo
 echo "Heap: $allocs" | tr '\n' ';' | sed 's/;$/\n/; s/;/; /g'

@@ -45,6 +45,8 @@ pluma_requirement() {
 	# Android's own JNI header, as the NDK's sysroot carries it.
 	android-jni) echo "test -f /usr/include/android/nativehelper/jni.h|android-libnativehelper-dev" ;;
 	benchmark) echo "test -f /usr/include/benchmark/benchmark.h|libbenchmark-dev" ;;
+	# The benchmarks' peer, pytorch/cpuinfo.
+	cpuinfo) echo "test -f /usr/include/cpuinfo.h|libcpuinfo-dev" ;;
 	qemu) echo "command -v qemu-arm && command -v qemu-aarch64 && command -v qemu-i386 && command -v qemu-x86_64|qemu-user" ;;
 	arm-g++) echo "command -v arm-linux-gnueabihf-g++|g++-arm-linux-gnueabihf" ;;
 	armel-g++) echo "command -v arm-linux-gnueabi-g++|g++-arm-linux-gnueabi" ;;

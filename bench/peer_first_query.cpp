@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: Apache-2.0
+// One sample per process: prints the nanoseconds that pytorch/cpuinfo's
+// cpuinfo_initialize() took, the peer's own first query, in a process of
+// its own as the library's first query is measured.
+#include <stdio.h>
+#include <time.h>
+
+#include <cpuinfo.h>
+
+namespace
+{
+
+long long nowNs()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+} // namespace
+
+int main()
+{
+	const long long start = nowNs();
+	const bool initialized = cpuinfo_initialize();
+	const long long elapsed = nowNs() - start;
+	printf("%lld\n", elapsed);
+	return initialized ? 0 : 1;
+}
