@@ -2,27 +2,31 @@
 /*
  * plumatorinetest.h - what processor this process runs on.
  *
- * The answers come from the kernel's own descriptions (/proc/cpuinfo and the
- * sysfs CPU lists), worked out on the first call of any of the three queries
- * and the same for the life of the process.  None of the queries can fail,
- * and none ever waits for another thread.
+ * The answers come from the kernel's own descriptions, worked out on the
+ * first call of any of the three queries and the same for the life of the
+ * process: the sysfs CPU lists on every build, /proc/cpuinfo too on the
+ * 32-bit ARM builds (armeabi, armeabi-v7a), CPUID on the x86 builds.  The
+ * arm64-v8a, x86 and x86_64 builds never open /proc/cpuinfo.  None of the
+ * queries can fail, and none ever waits for another thread.
  *
  * Any thread, any signal handler (one that interrupts a first query too), a
  * child forked at any moment and the threads left when another was
  * cancelled or ended by pthread_exit meanwhile all get the same answers: the
  * machine's.  Threads that make their first query at the same time may each
  * read the files; the first answers published stand for all of them.  The
- * first query blocks the calling thread's asynchronous signals and holds off
- * its cancellation while it reads, so a signal or cancel that arrives then
- * acts once it returns, and it keeps errno as the caller left it.  After the
- * first query, each query is one load.
+ * first query blocks the calling thread's asynchronous signals (leaving the
+ * C library's reserved ones, 32 up to its SIGRTMIN, as the C library keeps
+ * them) and holds off its cancellation while it reads, so a signal or cancel
+ * that arrives then acts once it returns, and it keeps errno as the caller
+ * left it.  After the first query, each query is one load.
  *
- * Limits.  Where /proc/cpuinfo cannot be read at the first query (every
- * descriptor in use, say), the answers are the build's defaults for the life
- * of the process: its family, one core, and no features but those an x86
- * processor's CPUID reports.  An app that cares asks early.  The first query
- * needs about 5 KiB of stack: a handler on an alternate signal stack that may
- * make it needs one of SIGSTKSZ bytes (4 KiB is not enough).
+ * Limits.  Where a file cannot be read at the first query (every descriptor
+ * in use, say), the answers stand for the life of the process: a 32-bit ARM
+ * build without /proc/cpuinfo answers its defaults (family ARM, no feature,
+ * one core), and any build without the CPU lists one core.  An app that
+ * cares asks early.  The first query needs about 5 KiB of stack: a handler
+ * on an alternate signal stack that may make it needs one of SIGSTKSZ bytes
+ * (4 KiB is not enough).
  */
 #ifndef PLUMATORINETEST_PLUMATORINETEST_H
 #define PLUMATORINETEST_PLUMATORINETEST_H
