@@ -176,15 +176,18 @@ constexpr bool isSynchronous(int signal)
  */
 KernelSignalSet asynchronousSignals()
 {
-	constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
 	const int firstRealtime = SIGRTMIN;
-	KernelSignalSet set = {};
+	uint64_t signals = 0; // bit n - 1 for signal n
 	for (int signal = 1; signal <= 64; signal++)
 		if ((signal < 32 && !isSynchronous(signal)) ||
-		    signal >= firstRealtime) {
-			const unsigned bit = static_cast<unsigned>(signal - 1);
-			set.words[bit / kWordBits] |= 1ul << bit % kWordBits;
-		}
+		    signal >= firstRealtime)
+			signals |= uint64_t{1} << (signal - 1);
+	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
+	KernelSignalSet set;
+	constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
+	for (unsigned i = 0; i < 64 / kWordBits; i++)
+		set.words[i] =
+		    static_cast<unsigned long>(signals >> i * kWordBits);
 	return set;
 }
 
