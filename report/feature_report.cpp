@@ -12,52 +12,31 @@ namespace plumatorine
 namespace
 {
 
-/* A name and its length, both from a string literal. */
-struct Name {
-	const char *text;
-	size_t length;
-};
-
-template <size_t N> constexpr Name name(const char (&text)[N])
-{
-	return {text, N - 1};
-}
-
-template <size_t N>
-constexpr FeatureName feature(CpuFeatureMask bit, const char (&text)[N])
-{
-	return {bit, text, N - 1};
-}
-
-constexpr Name kFamilyNames[] = {
-    name("ANDROID_CPU_FAMILY_UNKNOWN"),
-    name("ANDROID_CPU_FAMILY_ARM"),
-    name("ANDROID_CPU_FAMILY_X86"),
-    name("ANDROID_CPU_FAMILY_MIPS"),
+constexpr const char *kFamilyNames[] = {
+    "ANDROID_CPU_FAMILY_UNKNOWN",
+    "ANDROID_CPU_FAMILY_ARM",
+    "ANDROID_CPU_FAMILY_X86",
+    "ANDROID_CPU_FAMILY_MIPS",
 };
 
 constexpr FeatureName kArmFeatures[] = {
-    feature(ANDROID_CPU_ARM_FEATURE_ARMv7, "ANDROID_CPU_ARM_FEATURE_ARMv7"),
-    feature(ANDROID_CPU_ARM_FEATURE_VFPv3, "ANDROID_CPU_ARM_FEATURE_VFPv3"),
-    feature(ANDROID_CPU_ARM_FEATURE_NEON, "ANDROID_CPU_ARM_FEATURE_NEON"),
-    feature(ANDROID_CPU_ARM_FEATURE_LDREX_STREX,
-	    "ANDROID_CPU_ARM_FEATURE_LDREX_STREX"),
+    {ANDROID_CPU_ARM_FEATURE_ARMv7, "ANDROID_CPU_ARM_FEATURE_ARMv7"},
+    {ANDROID_CPU_ARM_FEATURE_VFPv3, "ANDROID_CPU_ARM_FEATURE_VFPv3"},
+    {ANDROID_CPU_ARM_FEATURE_NEON, "ANDROID_CPU_ARM_FEATURE_NEON"},
+    {ANDROID_CPU_ARM_FEATURE_LDREX_STREX,
+     "ANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
 };
 
 /* Not bit order: the report has always listed MOVBE before POPCNT. */
 constexpr FeatureName kX86Features[] = {
-    feature(ANDROID_CPU_X86_FEATURE_SSSE3, "ANDROID_CPU_X86_FEATURE_SSSE3"),
-    feature(ANDROID_CPU_X86_FEATURE_MOVBE, "ANDROID_CPU_X86_FEATURE_MOVBE"),
-    feature(ANDROID_CPU_X86_FEATURE_POPCNT, "ANDROID_CPU_X86_FEATURE_POPCNT"),
+    {ANDROID_CPU_X86_FEATURE_SSSE3, "ANDROID_CPU_X86_FEATURE_SSSE3"},
+    {ANDROID_CPU_X86_FEATURE_MOVBE, "ANDROID_CPU_X86_FEATURE_MOVBE"},
+    {ANDROID_CPU_X86_FEATURE_POPCNT, "ANDROID_CPU_X86_FEATURE_POPCNT"},
 };
 
-/* The name of a family code, or nullptr for a code outside 0..3. */
-const Name *familyNameOf(CpuFamilyId family)
+template <size_t N> constexpr FeatureNames namesOf(const FeatureName (&t)[N])
 {
-	constexpr size_t count = sizeof kFamilyNames / sizeof kFamilyNames[0];
-	if (family < 0 || static_cast<size_t>(family) >= count)
-		return nullptr;
-	return &kFamilyNames[family];
+	return {t, N};
 }
 
 /*
@@ -71,22 +50,14 @@ public:
 	explicit BoundedText(char (&buffer)[N]) : data_(buffer), room_(N - 1)
 	{
 	}
-	BoundedText &operator<<(Name piece)
-	{
-		/* Two copies, so that a piece of known length is copied inline. */
-		const size_t room = room_ - length_;
-		if (piece.length <= room) {
-			memcpy(data_ + length_, piece.text, piece.length);
-			length_ += piece.length;
-		} else {
-			memcpy(data_ + length_, piece.text, room);
-			length_ += room;
-		}
-		return *this;
-	}
 	BoundedText &operator<<(const char *piece)
 	{
-		return *this << Name{piece, strlen(piece)};
+		const size_t length = strlen(piece);
+		const size_t kept =
+		    length < room_ - length_ ? length : room_ - length_;
+		memcpy(data_ + length_, piece, kept);
+		length_ += kept;
+		return *this;
 	}
 	/* NUL-terminates the text, within the buffer. */
 	void finish()
@@ -100,17 +71,14 @@ private:
 	size_t length_ = 0;
 };
 
-template <size_t N> constexpr FeatureNames namesOf(const FeatureName (&t)[N])
-{
-	return {t, N};
-}
-
 } // namespace
 
 const char *familyName(CpuFamilyId family)
 {
-	const Name *name = familyNameOf(family);
-	return name ? name->text : nullptr;
+	constexpr size_t count = sizeof kFamilyNames / sizeof kFamilyNames[0];
+	if (family < 0 || static_cast<size_t>(family) >= count)
+		return nullptr;
+	return kFamilyNames[family];
 }
 
 FeatureNames featureNames(CpuFamilyId family)
@@ -130,12 +98,12 @@ void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 	text << "Compiler Macro: \n"
 	     << macroLabel << "\n\nMake System: \n"
 	     << target << "\n\nandroid_getCpuFamily: \n";
-	if (const Name *familyName = familyNameOf(family))
-		text << *familyName;
+	if (const char *name = familyName(family))
+		text << name;
 	text << "\n\nandroid_getCpuFeatures(): ";
 	for (const FeatureName &f : featureNames(family)) {
 		if (features & f.bit)
-			text << "\n" << Name{f.name, f.length};
+			text << "\n" << f.name;
 	}
 	text.finish();
 }

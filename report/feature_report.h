@@ -22,11 +22,10 @@ inline constexpr char kTargetLabel[] = "Default";
 /* The name of a family code, or nullptr for a code outside 0..3. */
 const char *familyName(CpuFamilyId family);
 
-/* A feature bit and the name the report gives it, with its length. */
+/* A feature bit and the name the report gives it. */
 struct FeatureName {
 	CpuFeatureMask bit;
 	const char *name;
-	size_t length;
 };
 
 /* The features a family names, in the order the report lists them. */
