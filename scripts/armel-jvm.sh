@@ -5,8 +5,9 @@
 # into the cache; qemu-arm -L FOLDER runs FOLDER/usr/lib/jvm/*/bin/java.
 #
 # The armel JVM cannot be installed beside the host's JVM when Debian's two
-# versions differ (the armel one lags), so it is unpacked, never installed.
-# apt must know the armel architecture; as root this adds it.
+# versions differ (the armel one lags), so it is unpacked, never installed,
+# through the caches' own apt state (scripts/cache.sh): the machine's apt
+# need not know the armel architecture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/cache.sh
@@ -14,15 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$pluma_cache/plumatorine-jvm/armel
 packages=(openjdk-17-jre-headless libc6 libgcc-s1 libstdc++6 libatomic1 zlib1g)
 
-if [ ! -f "$dir/.complete" ] && ! apt-cache show openjdk-17-jre-headless:armel >/dev/null 2>&1; then
-	if [ "$EUID" -ne 0 ]; then
-		echo "apt does not know the armel architecture (as root: dpkg --add-architecture armel && apt-get update)" >&2
-		exit 1
-	fi
-	echo "set-up: adding the armel architecture to apt, for its JVM" >&2
-	dpkg --add-architecture armel
-	apt-get -q update >/dev/null
-fi
 pluma_cache_fill "$dir" pluma_download_into "${packages[@]/%/:armel}" >&2
 java=$dir/usr/lib/jvm/java-17-openjdk-armel/bin/java
 [ -x "$java" ] || {

@@ -32,15 +32,56 @@ pluma_cache_fill() {
 	) 9>"$dir.lock"
 }
 
+# The apt state the downloads use, a cache entry of its own: the machine's
+# apt sources and every architecture the caches take packages of, so that
+# the machine's dpkg architectures and package lists stay as they are and a
+# machine whose apt knows none of them downloads them all the same.
+pluma_apt_state=$pluma_cache/plumatorine-apt
+pluma_apt_architectures=(amd64 i386 armel armhf arm64)
+pluma_apt_options() {
+	local arch
+	printf '%s\n' -o "Dir::State=$pluma_apt_state/state" -o "Dir::State::status=$pluma_apt_state/status" \
+		-o "Dir::Cache=$pluma_apt_state/cache"
+	for arch in "${pluma_apt_architectures[@]}"; do printf '%s\n' -o "APT::Architectures::=$arch"; done
+}
+# pluma_apt_update [DIR]: the package lists of the private state, read anew
+# into DIR (the state's own folder by default).
+pluma_apt_update() {
+	local dir=${1:-$pluma_apt_state} options
+	mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial" && touch "$dir/status" || return 1
+	mapfile -t options < <(pluma_apt_options)
+	options=("${options[@]//$pluma_apt_state/$dir}")
+	apt-get -q "${options[@]}" update >"$dir/update.log" 2>&1 || {
+		cat "$dir/update.log" >&2
+		return 1
+	}
+}
+# pluma_apt_private TOOL ARGS...: apt-get or apt-cache over the private
+# state, its lists read once into the cache.
+pluma_apt_private() {
+	local tool=$1 options
+	shift
+	pluma_cache_fill "$pluma_apt_state" pluma_apt_update || return 1
+	mapfile -t options < <(pluma_apt_options)
+	"$tool" -q "${options[@]}" "$@"
+}
+
 # pluma_download_into PACKAGE:ARCH... DIR: the packages fetched with
 # apt-get download and unpacked into DIR with dpkg -x; nothing is installed.
+# Where the lists have gone stale (a package's version left the archive),
+# they are read anew, once, under the state's lock.
 pluma_download_into() {
 	local dir=${*: -1} packages=("${@:1:$#-1}") deb
 	mkdir -p "$dir/.deb" || return 1
-	(cd "$dir/.deb" && apt-get download -q "${packages[@]}" >download.log 2>&1) || {
-		cat "$dir/.deb/download.log" >&2
-		return 1
-	}
+	if ! (cd "$dir/.deb" && pluma_apt_private apt-get download "${packages[@]}" >download.log 2>&1); then
+		(
+			flock 9 && pluma_apt_update
+		) 9>"$pluma_apt_state.lock" &&
+			(cd "$dir/.deb" && pluma_apt_private apt-get download "${packages[@]}" >download.log 2>&1) || {
+			cat "$dir/.deb/download.log" >&2
+			return 1
+		}
+	fi
 	for deb in "$dir"/.deb/*.deb; do
 		dpkg -x "$deb" "$dir" || return 1
 	done

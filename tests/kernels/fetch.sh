@@ -20,7 +20,7 @@ pluma_kernel_configs=$(cd "$(dirname "${BASH_SOURCE[0]}")/configs" && pwd)
 # cache entry NAME, under NAME/root.  Prints the entry's folder.
 pluma_unpack() {
 	local package=$1 dir=$pluma_kernel_cache/$2 real
-	real=$(apt-cache depends "$package" 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -1)
+	real=$(pluma_apt_private apt-cache depends "$package" 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -1)
 	real=${real:-$package}
 	case $real in *:*) ;; *) real=$real:${package##*:} ;; esac
 	pluma_cache_fill "$dir" pluma_unpack_into "$real" >&2 || return 1
