@@ -25,6 +25,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -63,16 +64,18 @@ int gVerdictPipe = -1;
 	_exit(sent ? 0 : 1);
 }
 
-enum class Outcome { kTruth, kWrong, kHung, kSkipped };
+// kSilent: the process sent no text (a case's body found the truth);
+// kText: it sent text (what went wrong, or the truth measureTruth sends).
+enum class Outcome { kSilent, kText, kHung, kSkipped };
 
-// Runs @body in a fresh process; @verdict gets its text: kWrong when there
+// Runs @body in a fresh process; @verdict gets its text: kText when there
 // is one.
 Outcome inProcess(const char *(*body)(), Verdict *verdict)
 {
 	int channel[2];
 	if (pipe(channel) != 0) {
 		snprintf(verdict->text, sizeof verdict->text, "no pipe");
-		return Outcome::kWrong;
+		return Outcome::kText;
 	}
 	const pid_t child = fork();
 	if (child == 0) {
@@ -109,9 +112,9 @@ Outcome inProcess(const char *(*body)(), Verdict *verdict)
 		snprintf(verdict->text, sizeof verdict->text,
 			 "the process ended without a verdict (status %#x)",
 			 static_cast<unsigned>(status));
-		return Outcome::kWrong;
+		return Outcome::kText;
 	}
-	return verdict->text[0] ? Outcome::kWrong : Outcome::kTruth;
+	return verdict->text[0] ? Outcome::kText : Outcome::kSilent;
 }
 
 long nanosecondsSince(const struct timespec &start)
@@ -549,14 +552,28 @@ const char *onAlternateStack()
 	return nullptr;
 }
 
-// errno is as the caller left it.
+// errno is as the caller left it, though a call inside detection failed:
+// with no descriptor to spare, the open of the first file detection reads
+// fails with EMFILE.  With no file read, every build answers one core.
 const char *keepsErrno()
 {
+	struct rlimit files;
+	if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+		return "cannot read the descriptor limit";
+	const struct rlimit none = {0, files.rlim_max};
+	if (setrlimit(RLIMIT_NOFILE, &none) != 0)
+		return "cannot take every descriptor away";
 	errno = ENOTRECOVERABLE;
 	const Answers first = ask();
-	if (errno != ENOTRECOVERABLE)
+	const int after = errno;
+	setrlimit(RLIMIT_NOFILE, &files);
+	if (after != ENOTRECOVERABLE)
 		return "the first query changed errno";
-	return first == gTruth ? nullptr : "the query did not answer the truth";
+	if (first.family != gTruth.family || first.count != 1)
+		return "with no file read, the query did not answer the "
+		       "build's "
+		       "family and one core";
+	return nullptr;
 }
 
 struct Case {
@@ -616,7 +633,7 @@ int main(int argc, char **argv)
 
 	Verdict truth = {};
 	unsigned long long features = 0;
-	if (inProcess(measureTruth, &truth) != Outcome::kWrong ||
+	if (inProcess(measureTruth, &truth) != Outcome::kText ||
 	    sscanf(truth.text, "%d %llx %d %ld", &gTruth.family, &features,
 		   &gTruth.count, &gFirstQueryNanoseconds) != 4) {
 		fprintf(stderr, "FAIL: a fresh process gave no answers\n");
@@ -629,10 +646,10 @@ int main(int argc, char **argv)
 	for (int i = 0; i < processes; i++) {
 		Verdict v = {};
 		switch (inProcess(chosen->body, &v)) {
-		case Outcome::kTruth: break;
+		case Outcome::kSilent: break;
 		case Outcome::kSkipped: skipped++; break;
 		case Outcome::kHung: hung++; break;
-		case Outcome::kWrong:
+		case Outcome::kText:
 			if (wrong++ == 0)
 				first = v;
 			break;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Many threads make the first query of a fresh process at the same moment.
 // Every thread must see one and the same record, whichever query it asked
-// first.  Run under strace, it shows that detection read the files once.
+// first.  Run under strace (check_syscalls.sh), it shows that the racing
+// threads read the files at most once each: 1 to 64 detections in all.
 #include <pthread.h>
 #include <stdio.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The x86 feature bits as a function of what CPUID leaf 1 reports in ECX, for
-// the registers no processor model shows: qemu's models (check_x86_models.sh)
-// are the truth for each feature alone and for the real combinations.
+// The x86 feature bits as a function of what CPUID leaf 1 reports in ECX:
+// each bit alone, and the registers no processor model shows; qemu's models
+// (check_x86_models.sh) are the truth for the real combinations.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -13,10 +13,9 @@ namespace
 
 using plumatorine::x86FeaturesFromCpuid;
 
-const CpuFeatureMask kSsse3 = ANDROID_CPU_X86_FEATURE_SSSE3;
-const CpuFeatureMask kPopcnt = ANDROID_CPU_X86_FEATURE_POPCNT;
-const CpuFeatureMask kMovbe = ANDROID_CPU_X86_FEATURE_MOVBE;
-
+// One row per bit, each against the literal values of the Intel SDM's
+// CPUID leaf 1 ECX (SSSE3 bit 9, MOVBE bit 22, POPCNT bit 23) and of the
+// header (SSSE3 0x1, POPCNT 0x2, MOVBE 0x4), so that any two swapped fail.
 TEST(X86Features, FollowTheCpuidBits)
 {
 	const struct {
@@ -24,11 +23,14 @@ TEST(X86Features, FollowTheCpuidBits)
 		uint32_t ecx;
 		CpuFeatureMask expected;
 	} cases[] = {
+	    {"SSSE3 alone", 1u << 9, 0x1},
+	    {"MOVBE alone", 1u << 22, 0x4},
+	    {"POPCNT alone", 1u << 23, 0x2},
 	    {"neighbouring bits name nothing",
 	     (1u << 8) | (1u << 10) | (1u << 21) | (1u << 24), 0},
 	    {"every other bit names nothing",
 	     ~((1u << 9) | (1u << 22) | (1u << 23)), 0},
-	    {"every bit", 0xFFFFFFFFu, kSsse3 | kMovbe | kPopcnt},
+	    {"every bit", 0xFFFFFFFFu, 0x7},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(x86FeaturesFromCpuid(c.ecx), c.expected) << c.what;
