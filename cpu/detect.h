@@ -10,6 +10,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/answers.h"
 #include "cpu/processor_build.h"
 #include "cpu/text_scan.h"
 
@@ -18,13 +19,6 @@ namespace plumatorine
 
 /* Bytes of /proc/cpuinfo that detection looks at. */
 inline constexpr size_t kCpuinfoCapacity = 4096;
-
-/* What the three queries answer. */
-struct CpuAnswers {
-	CpuFamilyId family;
-	CpuFeatureMask features;
-	int count; // 1 to 32
-};
 
 /* The answers of @build before detection: its family, no feature, one core. */
 constexpr CpuAnswers defaultAnswers(const ProcessorBuild &build)

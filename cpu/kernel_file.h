@@ -19,18 +19,11 @@ public:
 	explicit FileDescriptor(int fd) : fd_(fd) {}
 	~FileDescriptor()
 	{
-		close();
+		if (fd_ >= 0)
+			close(fd_);
 	}
 	FileDescriptor(const FileDescriptor &) = delete;
 	FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-	/* Closes the descriptor now; the owner then holds none. */
-	void close()
-	{
-		if (fd_ >= 0)
-			::close(fd_);
-		fd_ = -1;
-	}
 
 	int get() const
 	{

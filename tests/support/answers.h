@@ -6,7 +6,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "cpu/detect.h"
+#include "cpu/answers.h"
 
 namespace plumatorine
 {
