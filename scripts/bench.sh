@@ -33,7 +33,6 @@ peer=$(median "${peers[@]}")
 jvm=$("$java" -Djava.library.path="$build" -cp "$build/plumatorine-main.jar:$build/bench/plumatorine-bench.jar" JniBench)
 jvm_value() { echo "$jvm" | awk -v key="$1" '$1 == key { print $2 }'; }
 jni=$(jvm_value jni_getCPUFeatures_ns) same=$(jvm_value jni_same_bytes_ns) bytes=$(jvm_value report_bytes)
-allocs=$("$build/bench/alloc_probe")
 
 global=$(ns BM_Baseline_GlobalReturn)
 echo "Machine: $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores; $(date -u +%Y-%m-%d)"
@@ -57,5 +56,3 @@ esac
 echo "| first query in a fresh process (median of $processes) | $first | $bare ($floor) | $(ratio "$first" "$bare") | <= 1.04 |"
 echo "| first query in a fresh process (median of $processes) | $first | $peer (pytorch/cpuinfo's cpuinfo_initialize()) | $(ratio "$first" "$peer") | <= 0.10 |"
 echo "| getCPUFeatures() through the JVM, per call | $jni | $same (a native method returning the same $bytes bytes) | $(ratio "$jni" "$same") | <= 1.25 |"
-echo
-echo "Heap: $allocs" | tr '\n' ';' | sed 's/;$/\n/; s/;/; /g'

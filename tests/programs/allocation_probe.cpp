@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Counts the heap calls of detection, with malloc and its kin interposed in
-// front of the C library: the ARM build's procedure over every capture, then
-// the real library's first query.  Detection allocates nothing, so that no
-// failing allocation can change an answer: every count must be 0.
+// front of the C library: the ARM build's procedure over every capture, the
+// real library's first query, then 1000 rounds of the three queries and a
+// report.  Detection allocates nothing, so that no failing allocation can
+// change an answer, and nor do the queries and the report: every count must
+// be 0.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -13,6 +15,7 @@
 #include "cpu/detect.h"
 #include "cpu/arm_features.h"
 #include "tests/support/answers.h"
+#include "tests/support/fake_jni.h"
 #include "tests/support/fixtures.h"
 
 extern "C" void *__libc_malloc(size_t);
@@ -98,8 +101,25 @@ int main()
 			gCalls);
 		failures++;
 	}
-	printf("detection over %zu captures and the first query (features "
-	       "0x%llx): no heap call\n",
+
+	FakeJni jni;
+	initFakeJni(&jni);
+	gCalls = 0;
+	gCounting = true;
+	for (int i = 0; i < 1000; i++) {
+		ask();
+		Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(&jni.env,
+								       nullptr);
+	}
+	gCounting = false;
+	if (gCalls != 0) {
+		fprintf(stderr,
+			"FAIL: later queries and reports made %ld heap calls\n",
+			gCalls);
+		failures++;
+	}
+	printf("detection over %zu captures, the first query (features "
+	       "0x%llx), 1000 rounds of queries and reports: no heap call\n",
 	       captureAnswers().size(),
 	       static_cast<unsigned long long>(first.features));
 	return failures ? 1 : 0;
