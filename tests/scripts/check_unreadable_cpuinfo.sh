@@ -12,6 +12,8 @@ set -u
 . "$(dirname "$0")/namespace.sh"
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
+# shellcheck source=tests/scripts/checks.sh
+. "$(dirname "$0")/checks.sh"
 processor=$1 probe=$2
 shift 2
 # shellcheck disable=SC2016 # the inner script expands its own arguments
@@ -19,10 +21,7 @@ out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc
 	mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu &&
 	echo 0-2 >/sys/devices/system/cpu/present && echo 0-2 >/sys/devices/system/cpu/possible &&
 	exec "$@"' \
-	unreadable "$@" "$probe") || {
-	echo "FAIL: the probe failed: $out"
-	exit 1
-}
+	unreadable "$@" "$probe") || die "the probe failed: $out"
 read -r _ family _ lines_of reads < <(build_facts "$processor")
 features=0x0 count=1
 [ "$lines_of" = X86 ] && features=$(host_x86_mask)
@@ -32,9 +31,6 @@ features $features
 count $count
 errno kept"
 got=$(echo "$out" | sed -n '1,4p')
-[ "$got" = "$want" ] || {
-	echo "FAIL: with /proc/cpuinfo unreadable the library answers:"
-	diff <(echo "$want") <(echo "$got")
-	exit 1
-}
+[ "$got" = "$want" ] || die "with /proc/cpuinfo unreadable the library answers:
+$(diff <(echo "$want") <(echo "$got"))"
 echo "/proc/cpuinfo unreadable, lists 0-2: family $family, features $features, $count cores, errno kept"

@@ -21,13 +21,17 @@ build_facts() {
 }
 
 # x86_flags_mask CPUINFO: the x86 feature mask that the "flags" line of the
-# cpuinfo text CPUINFO names (SSSE3 0x1, POPCNT 0x2, MOVBE 0x4).
+# cpuinfo text CPUINFO names: for each x86 row of feature-lines.tsv, its bit
+# where the line names its feature's flag (ANDROID_CPU_X86_FEATURE_SSSE3:
+# "ssse3").
 x86_flags_mask() {
-	local flags mask=0
+	local flags mask=0 family bit line flag
 	flags=" $(echo "$1" | grep -m1 '^flags' | cut -d: -f2) "
-	case $flags in *" ssse3 "*) mask=$((mask | 1)) ;; esac
-	case $flags in *" popcnt "*) mask=$((mask | 2)) ;; esac
-	case $flags in *" movbe "*) mask=$((mask | 4)) ;; esac
+	while IFS=$'\t' read -r family bit line; do
+		[ "$family" = X86 ] || continue
+		flag=${line#ANDROID_CPU_X86_FEATURE_}
+		case $flags in *" ${flag,,} "*) mask=$((mask | bit)) ;; esac
+	done <"$pluma_fixtures/feature-lines.tsv"
 	printf '0x%x' $mask
 }
 
