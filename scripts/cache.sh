@@ -44,10 +44,10 @@ pluma_apt_options() {
 		-o "Dir::Cache=$pluma_apt_state/cache"
 	for arch in "${pluma_apt_architectures[@]}"; do printf '%s\n' -o "APT::Architectures::=$arch"; done
 }
-# pluma_apt_update [DIR]: the package lists of the private state, read anew
-# into DIR (the state's own folder by default).
+# pluma_apt_update DIR: the package lists of the private state, read anew
+# into DIR (the state's own folder, or the one that will take its place).
 pluma_apt_update() {
-	local dir=${1:-$pluma_apt_state} options
+	local dir=$1 options
 	mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial" && touch "$dir/status" || return 1
 	mapfile -t options < <(pluma_apt_options)
 	options=("${options[@]//$pluma_apt_state/$dir}")
@@ -66,6 +66,10 @@ pluma_apt_private() {
 	"$tool" -q "${options[@]}" "$@"
 }
 
+pluma_apt_download() { # DIR PACKAGE...: the packages' .deb files into DIR
+	(cd "$1" && pluma_apt_private apt-get download "${@:2}" >download.log 2>&1)
+}
+
 # pluma_download_into PACKAGE:ARCH... DIR: the packages fetched with
 # apt-get download and unpacked into DIR with dpkg -x; nothing is installed.
 # Where the lists have gone stale (a package's version left the archive),
@@ -73,14 +77,12 @@ pluma_apt_private() {
 pluma_download_into() {
 	local dir=${*: -1} packages=("${@:1:$#-1}") deb
 	mkdir -p "$dir/.deb" || return 1
-	if ! (cd "$dir/.deb" && pluma_apt_private apt-get download "${packages[@]}" >download.log 2>&1); then
-		(
-			flock 9 && pluma_apt_update
-		) 9>"$pluma_apt_state.lock" &&
-			(cd "$dir/.deb" && pluma_apt_private apt-get download "${packages[@]}" >download.log 2>&1) || {
+	if ! pluma_apt_download "$dir/.deb" "${packages[@]}"; then
+		if ! (flock 9 && pluma_apt_update "$pluma_apt_state") 9>"$pluma_apt_state.lock" ||
+			! pluma_apt_download "$dir/.deb" "${packages[@]}"; then
 			cat "$dir/.deb/download.log" >&2
 			return 1
-		}
+		fi
 	fi
 	for deb in "$dir"/.deb/*.deb; do
 		dpkg -x "$deb" "$dir" || return 1
