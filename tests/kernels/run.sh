@@ -179,6 +179,10 @@ machines=(
 	"i686-n270|qemu-system-i386 -cpu n270 -smp 1|$i686|x86|console=ttyS0|1|i686"
 )
 
+# The processes each of the first query's cases runs in, on every machine
+# that runs them (the kernel's command line tells /init).
+case_processes=20
+
 # boot NAME QEMU KERNEL IMAGE APPEND RUNS: one machine, its console in a log;
 # ended when it says it is done, or after its time limit.  For a run
 # "hotplug" it adds CPUs in sockets 2 and 3 through qemu's monitor when the
@@ -199,7 +203,7 @@ boot() {
 	# shellcheck disable=SC2086 # the machine's words
 	$qemu "${memory[@]}" "${monitor[@]}" -nographic -no-reboot -nic none -kernel "$kernel" \
 		-initrd "$out/initramfs-$image.cpio" \
-		-append "$append rdinit=/init quiet loglevel=1 pluma.runs=${runs// /,}" \
+		-append "$append rdinit=/init quiet loglevel=1 pluma.runs=${runs// /,} pluma.processes=$case_processes" \
 		</dev/null >>"$log" 2>&1 &
 	pid=$!
 	if [ ${#monitor[@]} -gt 0 ]; then
@@ -265,64 +269,61 @@ cpus_of() { # LIST
 }
 
 notes=()
-check_run() { # NAME CORES RUN
-	local name=$1 cores=$2 run=$3 log=$out/$1.log.text truth answers cpuinfo text status
-	local family features count report expected_mask build macro code family_name rules lines=()
-	case $run in
-	offline-cpu1)
-		grep -q '^==offline cpu1' "$log" || fail "$name: CPU 1 could not be taken offline"
-		return
-		;;
-	*-cases)
-		local cases listed passed=0 skipped=()
-		cases=$(sed -n 's/^==case //p' "$log")
-		listed=$(sed -n 's/^==cases //p' "$log")
-		if [ -z "$cases" ] || [ "$(echo "$cases" | wc -l)" != "${listed:-none}" ]; then
-			fail "$name: of the first query's ${listed:-?} cases these ran: $cases"
-		fi
-		while read -r case status; do
-			case $status in
-			0) passed=$((passed + 1)) ;;
-			77) skipped+=("$case") ;;
-			*) fail "$name, $run: first query case $case: $(grep -m1 -A1 "^$case:" "$log" | tr '\n' ' ')" ;;
-			esac
-		done <<<"$cases"
-		notes+=("$name $run: $passed cases of 20 processes each answered the truth${skipped:+; cannot run here: ${skipped[*]}}")
-		return
-		;;
-	hotplug)
-		grep -q '^==hotplug-done 0-1,3$' "$log" ||
-			fail "$name: CPUs were not added and removed: $(grep '^==hotplug' "$log" | tr '\n' ' ')"
-		return
-		;;
-	armhf-control)
-		status=$(awk -v run="==run $run" '$0 == run { on = 1; next } on && /^==exit / { print $2; exit }' "$log")
-		if [ "$status" = 132 ]; then
-			notes+=("$name $run: the armhf build dies of an illegal instruction (exit 132), as it must")
-		else
-			fail "$name, $run: the armhf build must die of an illegal instruction here, exit ${status:-unknown}"
-		fi
-		return
-		;;
-	armel-control)
-		status=$(awk -v run="==run $run" '$0 == run { on = 1; next } on && /^==exit / { print $2; exit }' "$log")
-		if [ "$status" = 139 ]; then
-			notes+=("$name $run: a Debian armel process, whose glibc calls the kernel's user helpers, dies of SIGSEGV (exit 139): the kernel has none")
-		else
-			fail "$name, $run: a Debian armel process must die of SIGSEGV here, with no user helpers, exit ${status:-unknown}"
-		fi
-		return
-		;;
-	control64-*)
-		answers=$(section "$log" "$run" ==answers ==answers-end)
-		if echo "$answers" | grep -q 'not page-aligned'; then
-			notes+=("$name $run: refused, \"$(echo "$answers" | grep -o '[^:]*not page-aligned' | head -1 | sed 's/^ *//')\"")
-		else
-			fail "$name, $run: the loader did not refuse a 4 KiB-aligned library: ${answers:-no output}"
-		fi
-		return
-		;;
-	esac
+# The checks of one run, by what it checks: each takes NAME LOG RUN (and the
+# answers' check the machine's CORES), fails with what differs and adds a
+# note of what held.
+
+check_offline() {
+	grep -q '^==offline cpu1' "$2" || fail "$1: CPU 1 could not be taken offline"
+}
+
+check_cases() {
+	local name=$1 log=$2 run=$3 cases listed passed=0 skipped=() case status
+	cases=$(sed -n 's/^==case //p' "$log")
+	listed=$(sed -n 's/^==cases //p' "$log")
+	if [ -z "$cases" ] || [ "$(echo "$cases" | wc -l)" != "${listed:-none}" ]; then
+		fail "$name: of the first query's ${listed:-?} cases these ran: $cases"
+	fi
+	while read -r case status; do
+		case $status in
+		0) passed=$((passed + 1)) ;;
+		77) skipped+=("$case") ;;
+		*) fail "$name, $run: first query case $case: $(grep -m1 -A1 "^$case:" "$log" | tr '\n' ' ')" ;;
+		esac
+	done <<<"$cases"
+	notes+=("$name $run: $passed cases of $case_processes processes each answered the truth${skipped:+; cannot run here: ${skipped[*]}}")
+}
+
+check_hotplug() {
+	grep -q '^==hotplug-done 0-1,3$' "$2" ||
+		fail "$1: CPUs were not added and removed: $(grep '^==hotplug' "$2" | tr '\n' ' ')"
+}
+
+# A program that must die of a signal: its exit status and what it stands for.
+check_dies() { # NAME LOG RUN STATUS WHAT
+	local status
+	status=$(awk -v run="==run $3" '$0 == run { on = 1; next } on && /^==exit / { print $2; exit }' "$2")
+	if [ "$status" = "$4" ]; then
+		notes+=("$1 $3: $5 (exit $4), as it must")
+	else
+		fail "$1, $3: $5 (exit $4) must happen here, exit ${status:-unknown}"
+	fi
+}
+
+check_refused() {
+	local name=$1 log=$2 run=$3 answers
+	answers=$(section "$log" "$run" ==answers ==answers-end)
+	if echo "$answers" | grep -q 'not page-aligned'; then
+		notes+=("$name $run: refused, \"$(echo "$answers" | grep -o '[^:]*not page-aligned' | head -1 | sed 's/^ *//')\"")
+	else
+		fail "$name, $run: the loader did not refuse a 4 KiB-aligned library: ${answers:-no output}"
+	fi
+}
+
+# What the library answers and reports, against what the kernel says.
+check_answers() { # NAME LOG RUN CORES
+	local name=$1 log=$2 run=$3 cores=$4 truth answers cpuinfo text
+	local family features count report expected_mask build macro code family_name rules said usable lines=()
 	answers=$(section "$log" "$run" ==answers ==answers-end)
 	truth=$(section "$log" "$run" ==truth ==cpuinfo)
 	cpuinfo=$(section "$log" "$run" ==cpuinfo ==cpuinfo-end)
@@ -335,7 +336,6 @@ check_run() { # NAME CORES RUN
 	case $run in native64-*) build=aarch64 ;; x86_64) build=x86_64 ;; i686) build=i686 ;; *) build=arm ;; esac
 	read -r macro code family_name _ < <(build_facts $build)
 	[ "$family" = "$code" ] || fail "$name, $run: family $family, the $build build reports $code"
-	local said
 	case $build in
 	aarch64)
 		expected_mask=0x0
@@ -349,17 +349,18 @@ check_run() { # NAME CORES RUN
 	arm)
 		expected_mask=$(hwcap_mask "$(value "$truth" hwcap)" "$(value "$truth" platform)")
 		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
+		# cpu-report over the text this process read must say what
+		# the kernel's capabilities say, as the library must.
 		printf '%s\n' "$cpuinfo" >"$out/$name-$run.cpuinfo"
 		rules=$("$out/host/cpu-report" "$out/$name-$run.cpuinfo" | sed -n 's/^android_getCpuFeatures: //p')
-		[ $((rules)) -eq $((features)) ] ||
-			fail "$name, view $run: the rules over the text read answer $rules, the library $features"
+		[ $((rules)) -eq $((expected_mask)) ] ||
+			fail "$name, view $run: the kernel ($said) says $expected_mask, cpu-report over the text read $rules"
 		mapfile -t lines < <(feature_lines ARM "$expected_mask")
 		;;
 	esac
 	[ $((features)) -eq $((expected_mask)) ] ||
 		fail "$name, view $run: the kernel ($said) says $expected_mask, the library answers $features"
 	[ "$count" = "$cores" ] || fail "$name, $run: $count cores, the machine has $cores"
-	local usable
 	usable=$(comm -12 <(cpus_of "$(value "$truth" present)" | sort) \
 		<(cpus_of "$(value "$truth" possible)" | sort) | wc -l)
 	[ "$count" = "$usable" ] || fail "$name, $run: $count cores, the kernel lists $usable as present and possible"
@@ -370,6 +371,20 @@ check_run() { # NAME CORES RUN
 	[ "$report" = "$text" ] || fail "$name, $run: the report differs:
 $(diff <(echo "$text") <(echo "$report"))"
 	notes+=("$name $run: family $family, features $features, $count cores; $said; present $(value "$truth" present), possible $(value "$truth" possible), online $(value "$truth" online); $(value "$truth" pagesize)-byte pages")
+}
+
+check_run() { # NAME CORES RUN
+	local name=$1 cores=$2 run=$3 log=$out/$1.log.text
+	case $run in
+	offline-cpu1) check_offline "$name" "$log" ;;
+	*-cases) check_cases "$name" "$log" "$run" ;;
+	hotplug) check_hotplug "$name" "$log" ;;
+	armhf-control) check_dies "$name" "$log" "$run" 132 "the armhf build dies of an illegal instruction" ;;
+	armel-control) check_dies "$name" "$log" "$run" 139 \
+		"a Debian armel process, whose glibc calls the kernel's user helpers, dies of SIGSEGV: the kernel has none" ;;
+	control64-*) check_refused "$name" "$log" "$run" ;;
+	*) check_answers "$name" "$log" "$run" "$cores" ;;
+	esac
 }
 
 for machine in "${machines[@]}"; do
