@@ -13,29 +13,81 @@ set -uo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
 
+# The processors, one a line, each fact of its builds said once: its name
+# (GoogleTest's folder, the name of its GCC stage but on this machine's own
+# processor, whose GCC stage is "host", and of its clang stage
+# "clang-NAME"), the GNU triplet of its GCC toolchain file
+# (cmake/TRIPLET.cmake; - for this machine's own compilers), the target of
+# its clang toolchain file (cmake/clang-TARGET.cmake), the processors qemu
+# runs its suite as, joined by "+" (- for qemu's own choice), and what its
+# stages need beyond the base: its cross compilers and its JVM.
+processors=(
+	"arm|arm-linux-gnueabihf|armv7a-linux-gnueabihf|-|arm-g++ arm-jvm"
+	"armel|arm-linux-gnueabi|armv5te-linux-gnueabi|arm926+arm1176|armel-g++"
+	"aarch64|aarch64-linux-gnu|aarch64-linux-gnu|-|aarch64-g++ aarch64-jvm"
+	"i686|i686-linux-gnu|i686-linux-gnu|-|i686-g++ i686-jvm"
+	"x86_64|-|x86_64-linux-gnu|-|"
+)
+processor_field() { # NAME FIELD: a field (1 triplet, 2 clang target, 3 qemu processors, 4 needs)
+	local entry fields
+	for entry in "${processors[@]}"; do
+		IFS='|' read -ra fields <<<"$entry"
+		[ "${fields[0]}" = "$1" ] && echo "${fields[$2]:-}" && return
+	done
+}
+processor_names() { local entry; for entry in "${processors[@]}"; do echo "${entry%%|*}"; done; }
+# The GCC toolchain file of a processor (none for this machine's own).
+toolchain_of() {
+	local triplet
+	triplet=$(processor_field "$1" 1)
+	[ "$triplet" = - ] || echo "$PLUMA_ROOT/cmake/$triplet.cmake"
+}
+clang_toolchain_of() { echo "$PLUMA_ROOT/cmake/clang-$(processor_field "$1" 2).cmake"; }
+# The processor a stage builds for, if it is one of a processor's suites.
+processor_of_stage() {
+	case $1 in
+	host | host-debug | memcheck) echo x86_64 ;;
+	clang-format) ;;
+	clang-*) echo "${1#clang-}" ;;
+	*) [ -n "$(processor_field "$1" 0)" ] && echo "$1" ;;
+	esac
+}
+
+# Every processor's cross compilers, of the needs the table names.
+cross_compilers() {
+	local name need
+	for name in $(processor_names); do
+		for need in $(processor_field "$name" 4); do
+			case $need in *-g++) echo "$need" ;; esac
+		done
+	done
+}
+
 # The stages, in the order they run, and what each needs on the machine.
-stages=(shellcheck clang-format host host-debug arm armel aarch64 i686
-	clang-arm clang-armel clang-aarch64 clang-i686 clang-x86_64
+cross=() clangs=()
+for name in $(processor_names); do
+	[ "$name" = x86_64 ] || cross+=("$name")
+	clangs+=("clang-$name")
+done
+stages=(shellcheck clang-format host host-debug "${cross[@]}" "${clangs[@]}"
 	app-subproject kernels asan+ubsan tsan fuzz memcheck)
 stage_needs() {
 	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq android-jni)
 	case $1 in
 	shellcheck) echo shellcheck ;;
 	clang-format) echo clang-format ;;
-	host | host-debug) echo "${base[*]}" ;;
-	arm | clang-arm) echo "${base[*]} arm-g++ arm-jvm" ;;
-	armel | clang-armel) echo "${base[*]} armel-g++" ;;
-	aarch64 | clang-aarch64) echo "${base[*]} aarch64-g++ aarch64-jvm" ;;
-	i686 | clang-i686) echo "${base[*]} i686-g++ i686-jvm" ;;
-	clang-x86_64) echo "${base[*]}" ;;
-	app-subproject) echo "${base[*]} arm-g++ armel-g++ aarch64-g++ i686-g++ android-jni" ;;
-	kernels) echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 cpio make xz linux-source flex bison bc" \
-		"libssl-dev libelf-dev arm-g++ armel-g++ aarch64-g++ i686-g++" ;;
+	app-subproject) echo "${base[*]} $(cross_compilers) clang-19 lld-19 llvm-19 clang-rt-19" ;;
+	kernels)
+		echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 cpio make xz linux-source flex bison bc" \
+			"libssl-dev libelf-dev $(cross_compilers)"
+		;;
 	asan+ubsan | tsan | fuzz) echo "cmake ninja clang clang-rt jdk" ;;
 	memcheck) echo "cmake ninja g++ jdk gtest valgrind" ;;
+	*)
+		echo "${base[*]} $(processor_field "$(processor_of_stage "$1")" 4)"
+		case $1 in clang-*) echo "clang-19 lld-19 llvm-19" ;; esac
+		;;
 	esac
-	case $1 in clang-*) [ "$1" = clang-format ] || echo "clang-19 lld-19 llvm-19" ;; esac
-	case $1 in app-subproject) echo "clang-19 lld-19 llvm-19 clang-rt-19" ;; esac
 }
 
 chosen=()
@@ -85,28 +137,6 @@ stage() { # stage NAME COMMAND...: runs one chosen stage and tallies it
 "
 }
 
-# The cross processors: each GCC stage's name, its toolchain's triplet and the
-# processors qemu-arm runs its suite as, joined by "+" (default: qemu's own
-# choice).  Their clang stages: name, clang toolchain file's target, the GCC
-# stage whose sysroot, GoogleTest and processors they share.
-cross_builds=(arm:arm-linux-gnueabihf: armel:arm-linux-gnueabi:arm926+arm1176
-	aarch64:aarch64-linux-gnu: i686:i686-linux-gnu:)
-clang_builds=(clang-arm:armv7a-linux-gnueabihf:arm clang-armel:armv5te-linux-gnueabi:armel
-	clang-aarch64:aarch64-linux-gnu:aarch64 clang-i686:i686-linux-gnu:i686
-	clang-x86_64:x86_64-linux-gnu:x86_64)
-cross_field() { # NAME FIELD: a field (1 triplet, 2 processors) of a GCC stage
-	local build fields
-	for build in "${cross_builds[@]}"; do
-		IFS=: read -ra fields <<<"$build"
-		[ "${fields[0]}" = "$1" ] && echo "${fields[$2]:-}" && return
-	done
-}
-toolchain_of() { # NAME: the GCC toolchain file of a processor, none for x86-64
-	local triplet
-	triplet=$(cross_field "$1" 1)
-	[ -z "$triplet" ] || echo "$PLUMA_ROOT/cmake/$triplet.cmake"
-}
-
 # GoogleTest, built and installed once per processor with that processor's
 # GCC (clang's builds link the same C++ library), all that the chosen stages
 # need at once, in parallel, before the stages.
@@ -131,11 +161,8 @@ gtest_arg() { # PROCESSOR: the CMake argument that names its GoogleTest
 }
 gtest_processors=()
 for name in "${chosen[@]}"; do
-	case $name in
-	host | host-debug | memcheck) gtest_processors+=(x86_64) ;;
-	clang-*) [ "$name" = clang-format ] || gtest_processors+=("${name#clang-}") ;;
-	*) [ -z "$(cross_field "$name" 1)" ] || gtest_processors+=("$name") ;;
-	esac
+	processor=$(processor_of_stage "$name")
+	[ -z "$processor" ] || gtest_processors+=("$processor")
 done
 if [ ${#gtest_processors[@]} -gt 0 ]; then
 	began=$SECONDS pids=()
@@ -197,7 +224,9 @@ stage host-debug host_suite "$out/debug" -DCMAKE_BUILD_TYPE=Debug
 suite() {
 	local name=$1 processor=$2 cpus first cpu dir=$out/$1
 	shift 2
-	cpus=$(cross_field "$processor" 2) first=${cpus%%+*}
+	cpus=$(processor_field "$processor" 3)
+	[ "$cpus" = - ] && cpus=""
+	first=${cpus%%+*}
 	if [ "$processor" = armel ]; then
 		"$PLUMA_ROOT/scripts/armel-jvm.sh" >/dev/null || return 1
 		set -- "$@" -DPLUMA_TARGET_JAVA_ROOT="$("$PLUMA_ROOT/scripts/armel-jvm.sh")"
@@ -210,22 +239,17 @@ suite() {
 		pluma_configure "$dir" -DPLUMA_QEMU_CPU="$cpu" && run_tests "$dir" || return 1
 	done
 }
-for build in "${cross_builds[@]}"; do
-	name=${build%%:*}
+for name in "${cross[@]}"; do
 	stage "$name" suite "$name" "$name" -DCMAKE_TOOLCHAIN_FILE="$(toolchain_of "$name")"
 done
-for build in "${clang_builds[@]}"; do
-	IFS=: read -r name target processor <<<"$build"
-	stage "$name" suite "$name" "$processor" -DCMAKE_TOOLCHAIN_FILE="$PLUMA_ROOT/cmake/clang-$target.cmake"
+for name in $(processor_names); do
+	stage "clang-$name" suite "clang-$name" "$name" -DCMAKE_TOOLCHAIN_FILE="$(clang_toolchain_of "$name")"
 done
 
 app_build() {
-	local toolchains=() build
-	for build in "${cross_builds[@]}"; do toolchains+=("$(toolchain_of "${build%%:*}")"); done
-	for build in "${clang_builds[@]}"; do
-		IFS=: read -r _ target _ <<<"$build"
-		toolchains+=("$PLUMA_ROOT/cmake/clang-$target.cmake")
-	done
+	local toolchains=() name
+	for name in "${cross[@]}"; do toolchains+=("$(toolchain_of "$name")"); done
+	for name in $(processor_names); do toolchains+=("$(clang_toolchain_of "$name")"); done
 	bash "$PLUMA_ROOT/tests/scripts/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
 stage app-subproject app_build
