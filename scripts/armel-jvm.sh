@@ -16,8 +16,8 @@ dir=$pluma_cache/plumatorine-jvm/armel
 packages=(openjdk-17-jre-headless libc6 libgcc-s1 libstdc++6 libatomic1 zlib1g)
 
 pluma_cache_fill "$dir" pluma_download_into "${packages[@]/%/:armel}" >&2
-java=$dir/usr/lib/jvm/java-17-openjdk-armel/bin/java
-[ -x "$java" ] || {
+# Where in it the JVM is, cmake/arm-linux-gnueabi.cmake says.
+compgen -G "$dir/usr/lib/jvm/*/bin/java" >/dev/null || {
 	echo "no armel JVM in $dir" >&2
 	exit 1
 }

@@ -9,7 +9,6 @@
 # pluma_requirement NAME: "TEST|PACKAGE", a shell test and the Debian package
 # that satisfies it.
 pluma_requirement() {
-	local java=/usr/lib/jvm/java-17-openjdk
 	case $1 in
 	cmake) echo "command -v cmake|cmake" ;;
 	ninja) echo "command -v ninja|ninja-build" ;;
@@ -52,9 +51,12 @@ pluma_requirement() {
 	armel-g++) echo "command -v arm-linux-gnueabi-g++|g++-arm-linux-gnueabi" ;;
 	aarch64-g++) echo "command -v aarch64-linux-gnu-g++|g++-aarch64-linux-gnu" ;;
 	i686-g++) echo "command -v i686-linux-gnu-g++|g++-i686-linux-gnu" ;;
-	arm-jvm) echo "test -x $java-armhf/bin/java|openjdk-17-jre-headless:armhf" ;;
-	aarch64-jvm) echo "test -x $java-arm64/bin/java|openjdk-17-jre-headless:arm64" ;;
-	i686-jvm) echo "test -x $java-i386/bin/java|openjdk-17-jre-headless:i386" ;;
+	# The JVMs of other processors: where each is, its toolchain file says.
+	arm-jvm | aarch64-jvm | i686-jvm)
+		local arch
+		case $1 in arm-*) arch=armhf ;; aarch64-*) arch=arm64 ;; i686-*) arch=i386 ;; esac
+		echo "dpkg-query -W -f='\${Status}' openjdk-17-jre-headless:$arch | grep -q 'ok installed'|openjdk-17-jre-headless:$arch"
+		;;
 	*)
 		echo "pluma_requirement: unknown $1" >&2
 		return 1
