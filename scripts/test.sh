@@ -328,10 +328,8 @@ memcheck() {
 	memcheck_one "$host/cpu-report" --json "$fixtures/armv6-model-name.cpuinfo" \
 		"$fixtures/cpus-0-3.list" "$fixtures/cpus-0-3.list" || status=1
 	memcheck_one "$host/tests/syscall_probe" || status=1
-	memcheck_one "$host/tests/text_scan_test" || status=1
-	memcheck_one "$host/tests/kernel_file_test" || status=1
-	memcheck_one "$host/tests/cpu_list_test" || status=1
-	memcheck_one "$host/tests/arm_rules_test" || status=1
+	local suite
+	for suite in "$host"/tests/*_test; do memcheck_one "$suite" || status=1; done
 	return $status
 }
 stage memcheck memcheck
