@@ -10,8 +10,6 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "cpu/processor_build.h"
-
 namespace plumatorine
 {
 
@@ -25,10 +23,6 @@ namespace plumatorine
  * describes none of the features.
  */
 CpuFeatureMask armFeaturesFromCpuinfo(const char *text, size_t length);
-
-/* 32-bit ARM, armeabi and armeabi-v7a; cpu-report answers as it does. */
-inline constexpr ProcessorBuild kArmBuild = {ANDROID_CPU_FAMILY_ARM, "__arm__",
-					     armFeaturesFromCpuinfo, nullptr};
 
 } // namespace plumatorine
 

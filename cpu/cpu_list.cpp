@@ -6,8 +6,6 @@
 
 #include <string.h>
 
-#include "cpu/kernel_file.h"
-
 namespace plumatorine
 {
 namespace
@@ -83,25 +81,9 @@ void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
 	}
 }
 
-CpuMask readCpuList(const char *path)
-{
-	char list[kCpuListCapacity];
-	CpuMask mask = 0;
-	const int length = readFileChunk(path, list, sizeof list);
-	if (length >= 0)
-		parseCpuRangeList(&mask, list, static_cast<size_t>(length));
-	return mask;
-}
-
 int usableCpuCount(CpuMask present, CpuMask possible)
 {
 	return __builtin_popcount(present & possible);
-}
-
-int countUsableCpus(const char *present, const char *possible)
-{
-	const CpuMask presentCpus = readCpuList(present);
-	return usableCpuCount(presentCpus, readCpuList(possible));
 }
 
 } // namespace plumatorine

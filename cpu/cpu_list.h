@@ -31,26 +31,8 @@ inline constexpr size_t kCpuListCapacity = 64;
  */
 void parseCpuRangeList(CpuMask *mask, const char *text, size_t length);
 
-/*
- * readCpuList - the CPUs a sysfs list file names
- * @path: NUL-terminated file name
- *
- * Reads at most kCpuListCapacity bytes with readFileChunk(); a file that
- * cannot be read counts as an empty list.
- */
-CpuMask readCpuList(const char *path);
-
 /* usableCpuCount - how many CPUs @present and @possible both name, 0 to 32 */
 int usableCpuCount(CpuMask present, CpuMask possible);
-
-/*
- * countUsableCpus - how many CPUs the two sysfs lists both name, 0 to 32
- * @present, @possible: NUL-terminated names of the two list files
- *
- * Reads each with readCpuList(), so a file that cannot be read counts as
- * an empty list, and the count is then 0.
- */
-int countUsableCpus(const char *present, const char *possible);
 
 } // namespace plumatorine
 

@@ -4,45 +4,76 @@
  */
 #include "cpu/detect.h"
 
-#include "cpu/cpu_list.h"
 #include "cpu/kernel_file.h"
 
 namespace plumatorine
 {
 
-CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
-		       int usableCpus)
+namespace
+{
+
+/* The CPUs a list names; none for a list that could not be read. */
+CpuMask cpusOf(const Text *list)
+{
+	CpuMask mask = 0;
+	if (list != nullptr)
+		parseCpuRangeList(&mask, list->data, list->length);
+	return mask;
+}
+
+/*
+ * Reads @path into @buffer with readFileChunk(); @text is then what was
+ * read.  Returns @text, or nullptr when the file could not be read.
+ */
+template <size_t N>
+const Text *readInto(const char *path, char (&buffer)[N], Text *text)
+{
+	const int length = readFileChunk(path, buffer, N);
+	if (length < 0)
+		return nullptr;
+	*text = {buffer, static_cast<size_t>(length)};
+	return text;
+}
+
+} // namespace
+
+CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
+		       CpuFeatureMask processor)
 {
 	CpuAnswers answers = defaultAnswers(build);
-	if (build.probe != nullptr)
-		answers.features |= build.probe();
+	if (build.asksProcessor)
+		answers.features |= processor;
 	if (build.cpuinfoRules != nullptr) {
-		if (cpuinfo == nullptr)
+		if (texts.cpuinfo == nullptr)
 			return answers;
-		answers.features |=
-		    build.cpuinfoRules(cpuinfo->data, cpuinfo->length);
+		answers.features |= build.cpuinfoRules(texts.cpuinfo->data,
+						       texts.cpuinfo->length);
 	}
-	answers.count = usableCpus > 0 ? usableCpus : 1;
+	const int usable =
+	    usableCpuCount(cpusOf(texts.present), cpusOf(texts.possible));
+	answers.count = usable > 0 ? usable : 1;
 	return answers;
 }
 
 CpuAnswers runCpuDetection(const ProcessorBuild &build,
 			   const CpuSources &sources)
 {
-	if (build.cpuinfoRules == nullptr)
-		return answersFrom(
-		    build, nullptr,
-		    countUsableCpus(sources.present, sources.possible));
-
-	char buffer[kCpuinfoCapacity];
-	const int length =
-	    readFileChunk(sources.cpuinfo, buffer, sizeof buffer);
-	if (length < 0)
-		return answersFrom(build, nullptr, 0);
-
-	const Text cpuinfo = {buffer, static_cast<size_t>(length)};
-	return answersFrom(build, &cpuinfo,
-			   countUsableCpus(sources.present, sources.possible));
+	const CpuFeatureMask processor =
+	    build.asksProcessor ? askThisProcessor() : 0;
+	char cpuinfo[kCpuinfoCapacity];
+	Text cpuinfoText;
+	CpuTexts texts = {nullptr, nullptr, nullptr};
+	if (build.cpuinfoRules != nullptr) {
+		texts.cpuinfo =
+		    readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
+		if (texts.cpuinfo == nullptr)
+			return answersFrom(build, texts, processor);
+	}
+	char present[kCpuListCapacity], possible[kCpuListCapacity];
+	Text presentText, possibleText;
+	texts.present = readInto(sources.present, present, &presentText);
+	texts.possible = readInto(sources.possible, possible, &possibleText);
+	return answersFrom(build, texts, processor);
 }
 
 } // namespace plumatorine

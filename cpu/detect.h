@@ -11,6 +11,7 @@
 #include <plumatorinetest/plumatorinetest.h>
 
 #include "cpu/answers.h"
+#include "cpu/cpu_list.h"
 #include "cpu/processor_build.h"
 #include "cpu/text_scan.h"
 
@@ -40,18 +41,32 @@ inline constexpr CpuSources kKernelCpuSources = {
 };
 
 /*
+ * What detection read of the three files: each text as read (at most
+ * kCpuinfoCapacity and kCpuListCapacity bytes), or nullptr for a file that
+ * could not be read.
+ */
+struct CpuTexts {
+	const Text *cpuinfo;
+	const Text *present;
+	const Text *possible;
+};
+
+/*
  * answersFrom - the answers of @build, given what could be read
- * @cpuinfo:    the text of /proc/cpuinfo, or nullptr when it could not be
- *              read; ignored by a build without cpuinfo rules
- * @usableCpus: how many CPUs the lists name as both present and possible
+ * @texts:     the files' texts; a build without cpuinfo rules ignores
+ *             cpuinfo's, and one with them ignores the lists' when cpuinfo
+ *             could not be read
+ * @processor: the feature bits the processor itself reports (CPUID leaf 1),
+ *             for a build that asks it; ignored by any other
  *
  * A build with cpuinfo rules answers from them, and without cpuinfo keeps
  * the count at 1 and applies no rule; a build without such rules takes the
- * count from the lists alone.  A count of 0 answers 1.  The processor's own
- * probe, if the build has one, answers either way.
+ * count from the lists alone.  The count is that of the CPUs both lists
+ * name; a list that could not be read names none, and a count of 0 answers
+ * 1.  A pure function: it reads nothing and allocates nothing.
  */
-CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
-		       int usableCpus);
+CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
+		       CpuFeatureMask processor);
 
 /*
  * runCpuDetection - the detection procedure of @build over the files of
@@ -59,9 +74,10 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const Text *cpuinfo,
  *
  * A build with cpuinfo rules reads cpuinfo (at most kCpuinfoCapacity bytes)
  * and, only if that worked, the two lists; any other build reads only the
- * two lists.  Opens, reads and closes each file once, allocates nothing and
- * keeps nothing: a pure function of the files' contents.  Needs about
- * 4.3 KiB of stack.
+ * two lists (at most kCpuListCapacity bytes each).  Opens, reads and closes
+ * each file once, asks the processor (askThisProcessor) for a build that
+ * asks it, and answers answersFrom() of what it read.  Allocates nothing and
+ * keeps nothing.  Needs about 4.3 KiB of stack.
  */
 CpuAnswers runCpuDetection(const ProcessorBuild &build,
 			   const CpuSources &sources);

@@ -5,33 +5,34 @@
  */
 #include "cpu/processor_build.h"
 
-#if defined(__arm__)
-#include "cpu/arm_features.h"
-#elif defined(__i386__) || defined(__x86_64__)
+#if defined(__i386__) || defined(__x86_64__)
 #include "cpu/x86_features.h"
 #endif
 
 namespace plumatorine
 {
 
-#if defined(__arm__)
-/* armeabi (ARMv5TE and ARMv6) and armeabi-v7a alike. */
-extern constexpr ProcessorBuild kThisBuild = kArmBuild;
+#if defined(__arm__) && __ARM_ARCH >= 7
+extern constexpr ProcessorBuild kThisBuild = kArmeabiV7aBuild;
+#elif defined(__arm__)
+extern constexpr ProcessorBuild kThisBuild = kArmeabiBuild;
 #elif defined(__aarch64__)
-/*
- * 64-bit ARM lies outside the families the report knows; NEON and VFP are
- * part of its ABI, so there is nothing to ask.
- */
-extern constexpr ProcessorBuild kThisBuild = {ANDROID_CPU_FAMILY_UNKNOWN,
-					      "__aarch64__", nullptr, nullptr};
+extern constexpr ProcessorBuild kThisBuild = kArm64V8aBuild;
 #elif defined(__x86_64__)
-extern constexpr ProcessorBuild kThisBuild = {
-    ANDROID_CPU_FAMILY_X86, "__x86_64__", nullptr, readX86Features};
+extern constexpr ProcessorBuild kThisBuild = kX86_64Build;
 #elif defined(__i386__)
-extern constexpr ProcessorBuild kThisBuild = {
-    ANDROID_CPU_FAMILY_X86, "__i386__", nullptr, readX86Features};
+extern constexpr ProcessorBuild kThisBuild = kX86Build;
 #else
-#error "no processor build for this processor: add one above"
+#error "no processor build for this processor: add one to kProcessorBuilds"
 #endif
+
+CpuFeatureMask askThisProcessor()
+{
+#if defined(__i386__) || defined(__x86_64__)
+	return readX86Features();
+#else
+	return 0;
+#endif
+}
 
 } // namespace plumatorine

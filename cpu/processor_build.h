@@ -1,9 +1,11 @@
 /* SPDX-License-Identifier: Apache-2.0 */
 /*
- * What a build of the library means for each processor it can be built for:
- * the family it reports, the processor macro its report names, and where its
- * feature bits come from.  processor_build.cpp is the one place that asks
- * which processor the compiler targets; everything else reads kThisBuild.
+ * What each processor build of the library means: the Android ABI it is for,
+ * the family it reports, the processor macro its report names, and where
+ * its feature bits come from.  kProcessorBuilds is the one table of them;
+ * processor_build.cpp is the one place that asks which processor the
+ * compiler targets, and everything else reads kThisBuild (or, in a tool that
+ * answers for every build, the table).
  */
 #ifndef PLUMATORINE_CPU_PROCESSOR_BUILD_H
 #define PLUMATORINE_CPU_PROCESSOR_BUILD_H
@@ -11,6 +13,8 @@
 #include <stddef.h>
 
 #include <plumatorinetest/plumatorinetest.h>
+
+#include "cpu/arm_features.h"
 
 namespace plumatorine
 {
@@ -21,18 +25,46 @@ namespace plumatorine
  * it could; a build without reads only the two CPU lists.
  */
 using CpuinfoRules = CpuFeatureMask (*)(const char *text, size_t length);
-/* Feature bits that the processor itself reports, whatever the files say. */
-using ProcessorProbe = CpuFeatureMask (*)();
 
 struct ProcessorBuild {
+	const char *abi;           // the Android ABI it is shipped as
 	CpuFamilyId family;        // answered always; also the default
 	const char *macroLabel;    // the compiler's processor macro
 	CpuinfoRules cpuinfoRules; // nullptr: /proc/cpuinfo is never read
-	ProcessorProbe probe;      // nullptr: the processor is not asked
+	bool asksProcessor;        // its features are what CPUID reports
 };
+
+/* armeabi (ARMv5TE and ARMv6) and armeabi-v7a: the same rules. */
+inline constexpr ProcessorBuild kArmeabiBuild = {
+    "armeabi", ANDROID_CPU_FAMILY_ARM, "__arm__", armFeaturesFromCpuinfo,
+    false};
+inline constexpr ProcessorBuild kArmeabiV7aBuild = {
+    "armeabi-v7a", ANDROID_CPU_FAMILY_ARM, "__arm__", armFeaturesFromCpuinfo,
+    false};
+/*
+ * 64-bit ARM lies outside the families the report knows; NEON and VFP are
+ * part of its ABI, so there is nothing to ask.
+ */
+inline constexpr ProcessorBuild kArm64V8aBuild = {
+    "arm64-v8a", ANDROID_CPU_FAMILY_UNKNOWN, "__aarch64__", nullptr, false};
+inline constexpr ProcessorBuild kX86Build = {"x86", ANDROID_CPU_FAMILY_X86,
+					     "__i386__", nullptr, true};
+inline constexpr ProcessorBuild kX86_64Build = {
+    "x86_64", ANDROID_CPU_FAMILY_X86, "__x86_64__", nullptr, true};
+
+/* Every build an app ships. */
+inline constexpr ProcessorBuild kProcessorBuilds[] = {
+    kArmeabiBuild, kArmeabiV7aBuild, kArm64V8aBuild, kX86Build, kX86_64Build};
 
 /* The build for the processor this code is compiled for. */
 extern const ProcessorBuild kThisBuild;
+
+/*
+ * askThisProcessor - the feature bits the processor this code runs on
+ * reports itself (CPUID leaf 1 on x86), for a build that asks it; 0 on every
+ * other processor.  Makes no system call.
+ */
+CpuFeatureMask askThisProcessor();
 
 } // namespace plumatorine
 

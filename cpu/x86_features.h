@@ -9,6 +9,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/text_scan.h"
+
 namespace plumatorine
 {
 
@@ -19,6 +21,14 @@ namespace plumatorine
  * A pure function of the register: every other bit is ignored.
  */
 CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx);
+
+/*
+ * x86FeaturesFromFlags - the feature bits that a kernel's "flags" value of
+ * /proc/cpuinfo names: the kernel's view of the same CPUID bits ("ssse3",
+ * "movbe", "popcnt"), for a tool that answers from a capture
+ * @flags: the value, a blank-separated list of flags
+ */
+CpuFeatureMask x86FeaturesFromFlags(Text flags);
 
 #if defined(__i386__) || defined(__x86_64__)
 /*

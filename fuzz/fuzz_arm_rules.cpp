@@ -86,11 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			      size < kCpuinfoCapacity ? size
 						      : kCpuinfoCapacity};
 
-	CpuMask presentMask = 0, possibleMask = 0;
-	parseCpuRangeList(&presentMask, present, presentLength);
-	parseCpuRangeList(&possibleMask, possible, possibleLength);
+	const Text presentText = {present, presentLength};
+	const Text possibleText = {possible, possibleLength};
 	const CpuAnswers answers = answersFrom(
-	    kArmBuild, &cpuinfo, usableCpuCount(presentMask, possibleMask));
+	    kArmeabiBuild, {&cpuinfo, &presentText, &possibleText}, 0);
 	if (answers.family != ANDROID_CPU_FAMILY_ARM || answers.count < 1 ||
 	    answers.count > 32)
 		abort();

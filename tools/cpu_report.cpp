@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * cpu-report: what libplumatorinetest.so answers on a 32-bit ARM device, in
- * either 32-bit ARM build (armeabi or armeabi-v7a: the rules are the same),
- * worked out from files captured on that device.
+ * cpu-report: what each build of libplumatorinetest.so answers on a device,
+ * worked out from files captured on that device by the library's own
+ * detection (answersFrom, over the first bytes the library reads).
  *
- *   cpu-report [--json] CPUINFO [PRESENT POSSIBLE]
+ *   cpu-report [--json] [--abi NAME] CPUINFO [PRESENT POSSIBLE]
  *   cpu-report -h | --help
  *
  * CPUINFO is a copy of the device's /proc/cpuinfo, PRESENT and POSSIBLE of
@@ -13,14 +13,26 @@
  * substitution work as files do.  Without the two lists the core count is
  * what the library answers when it cannot read them: 1.
  *
- * A capture with CRLF line ends, as adb shell on a terminal gives, is read as
- * the LF text the device's kernel wrote.
+ * Without --abi it answers for every build the captured device can run, as
+ * the capture shows it: an ARMv5 or ARMv6 processor runs armeabi alone, ARMv7
+ * (with VFPv3) and later also armeabi-v7a, a 64-bit ARM kernel also
+ * arm64-v8a; an x86 device x86, and x86_64 where its flags name long mode
+ * ("lm").  A build it cannot run is named with the reason instead of
+ * answers.  The x86 builds ask the processor's CPUID, which a capture does
+ * not hold: the tool takes the kernel's flags line, its view of CPUID.
  *
- * Prints the family, the feature mask, the core count and the report text,
- * or with --json the same as one JSON object.  Exits 0; 2 for bad arguments;
- * 1 when a named file cannot be read, after naming it and the reason on
- * stderr and printing the answers the library gives in that case; 1 also when
- * standard output cannot be written, after saying so on stderr.
+ * A capture is read as the text the device's kernel wrote: each run of
+ * carriage returns before a line feed is a line end (adb shell on a terminal
+ * adds them), and a UTF-16 capture (what PowerShell's ">" writes, with or
+ * without its byte-order mark) is read as the text it holds.  An empty
+ * capture, or one that holds no field a kernel writes, gets the library's
+ * answers for it and a warning on stderr.
+ *
+ * Prints, per build, the family, the feature mask, the core count and the
+ * report text, or with --json one JSON object a line per build.  Exits 0; 2
+ * for bad arguments; 1 when a named file cannot be read, after naming it and
+ * the reason on stderr and printing the answers the library gives in that
+ * case; 1 also when standard output cannot be written, after saying so.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -32,8 +44,9 @@
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
 #include "cpu/kernel_file.h"
-#include "cpu/arm_features.h"
+#include "cpu/processor_build.h"
 #include "cpu/text_scan.h"
+#include "cpu/x86_features.h"
 #include "report/feature_report.h"
 
 namespace
@@ -42,63 +55,183 @@ namespace
 using namespace plumatorine;
 
 const char kUsage[] =
-    "usage: cpu-report [--json] CPUINFO [PRESENT POSSIBLE]\n"
+    "usage: cpu-report [--json] [--abi NAME] CPUINFO [PRESENT POSSIBLE]\n"
     "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
     "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present and "
     "possible\n"
     "  -                  standard input, for one of the three\n"
-    "  --json             print the answers as one JSON object\n"
+    "  --abi NAME         only the build for NAME: armeabi, armeabi-v7a,\n"
+    "                     arm64-v8a, x86 or x86_64\n"
+    "  --json             print one JSON object a line per build\n"
     "  -h, --help         print this help\n"
-    "Prints what libplumatorinetest.so answers on that 32-bit ARM device.\n";
+    "Prints what each build of libplumatorinetest.so the device can run "
+    "answers there.\n";
+
+/* Raw bytes read of a capture: room for UTF-16 and carriage returns. */
+constexpr size_t kRawFactor = 8;
 
 /*
- * Reads @path ("-": standard input) until its end or until @capacity bytes,
- * as much as the library looks at.  On failure names the file and the reason
- * on stderr and returns false.
+ * Reads @path ("-": standard input) until its end or until @capacity bytes.
+ * On failure names the file and the reason on stderr and returns false.
  */
-bool readInput(const char *path, char *buffer, size_t capacity, Text *text)
+bool readInput(const char *path, char *buffer, size_t capacity, size_t *length)
 {
 	const bool standardInput = strcmp(path, "-") == 0;
 	const FileDescriptor opened(
 	    standardInput ? -1 : open(path, O_RDONLY | O_CLOEXEC));
 	const int fd = standardInput ? STDIN_FILENO : opened.get();
 	int error = fd < 0 ? errno : 0;
-	size_t length = 0;
-	while (error == 0 && length < capacity) {
+	*length = 0;
+	while (error == 0 && *length < capacity) {
 		const ssize_t got =
-		    read(fd, buffer + length, capacity - length);
+		    read(fd, buffer + *length, capacity - *length);
 		if (got > 0)
-			length += static_cast<size_t>(got);
+			*length += static_cast<size_t>(got);
 		else if (got == 0)
 			break;
 		else if (errno != EINTR)
 			error = errno;
 	}
-	if (error == 0) {
-		*text = {buffer, length};
+	if (error == 0)
 		return true;
-	}
 	fprintf(stderr, "cpu-report: cannot read %s: %s\n",
 		standardInput ? "standard input" : path, strerror(error));
 	return false;
 }
 
 /*
- * A capture taken through a terminal (adb shell on a pty, the only way before
- * Android 5) has CRLF line ends, where the kernel wrote LF alone.  Drops each
- * CR that comes before an LF and keeps the first @capacity bytes of the rest:
- * what the library reads from the device's own text.
+ * A UTF-16 capture's code units as bytes, in place: little-endian where it
+ * starts with the mark FF FE or, without a mark, with a byte and a NUL;
+ * big-endian likewise.  A unit past ASCII, which no kernel writes, becomes
+ * "?".  Any other capture is left as it is.
  */
-Text asTheKernelWroteIt(char *buffer, Text read, size_t capacity)
+size_t fromUtf16(char *buffer, size_t length)
 {
+	const unsigned char *bytes = reinterpret_cast<unsigned char *>(buffer);
+	if (length < 2)
+		return length;
+	size_t start = 0;
+	bool little;
+	if (bytes[0] == 0xFF && bytes[1] == 0xFE)
+		little = true, start = 2;
+	else if (bytes[0] == 0xFE && bytes[1] == 0xFF)
+		little = false, start = 2;
+	else if (bytes[0] != 0 && bytes[1] == 0)
+		little = true;
+	else if (bytes[0] == 0 && bytes[1] != 0)
+		little = false;
+	else
+		return length;
 	size_t kept = 0;
-	for (size_t i = 0; i < read.length && kept < capacity; i++) {
-		if (buffer[i] == '\r' && i + 1 < read.length &&
-		    buffer[i + 1] == '\n')
-			continue;
+	for (size_t i = start; i + 1 < length; i += 2) {
+		const unsigned low = bytes[little ? i : i + 1];
+		const unsigned high = bytes[little ? i + 1 : i];
+		const unsigned unit = high << 8 | low;
+		buffer[kept++] = unit < 0x80 ? static_cast<char>(unit) : '?';
+	}
+	return kept;
+}
+
+/*
+ * The text the device's kernel wrote, in place: each run of carriage
+ * returns before a line feed dropped, cut at the @capacity bytes the library
+ * reads.
+ */
+Text asTheKernelWroteIt(char *buffer, size_t length, size_t capacity)
+{
+	length = fromUtf16(buffer, length);
+	size_t kept = 0;
+	for (size_t i = 0; i < length && kept < capacity; i++) {
+		if (buffer[i] == '\r') {
+			size_t end = i;
+			while (end < length && buffer[end] == '\r')
+				end++;
+			if (end < length && buffer[end] == '\n') {
+				i = end - 1;
+				continue;
+			}
+		}
 		buffer[kept++] = buffer[i];
 	}
 	return {buffer, kept};
+}
+
+/* Whether @text holds a field that some kernel's /proc/cpuinfo writes. */
+bool holdsAKernelField(Text text)
+{
+	static const char *const kFields[] = {
+	    "processor",        "Processor", "model name", "Features",
+	    "CPU architecture", "BogoMIPS",  "bogomips",   "flags",
+	    "vendor_id",        "Hardware"};
+	Text value;
+	for (const char *field : kFields)
+		if (findInfoField(text, field, &value))
+			return true;
+	return false;
+}
+
+/* What the capture says of the device, for judging which builds it runs. */
+struct Device {
+	bool arm;      // a "CPU architecture" or "Features" field
+	bool x86;      // a "flags" field
+	bool kernel64; // an arm64 kernel's "CPU architecture" (8, AArch64)
+	bool longMode; // "lm" in the flags
+	bool armv7;    // the ARM rules find ARMv7 and VFPv3
+	Text flags;
+};
+
+Device deviceOf(const Text *cpuinfo)
+{
+	Device d = {};
+	if (cpuinfo == nullptr)
+		return d;
+	Text architecture, features;
+	const bool hasArchitecture =
+	    findInfoField(*cpuinfo, "CPU architecture", &architecture);
+	d.arm =
+	    hasArchitecture || findInfoField(*cpuinfo, "Features", &features);
+	d.x86 = findInfoField(*cpuinfo, "flags", &d.flags);
+	d.kernel64 =
+	    hasArchitecture && architecture.length > 0 &&
+	    ((architecture.data[0] >= '8' && architecture.data[0] <= '9') ||
+	     textHasWord(architecture, "AArch64"));
+	d.longMode = d.x86 && textHasWord(d.flags, "lm");
+	const CpuFeatureMask rules =
+	    armFeaturesFromCpuinfo(cpuinfo->data, cpuinfo->length);
+	d.armv7 =
+	    (rules &
+	     (ANDROID_CPU_ARM_FEATURE_ARMv7 | ANDROID_CPU_ARM_FEATURE_VFPv3)) ==
+	    (ANDROID_CPU_ARM_FEATURE_ARMv7 | ANDROID_CPU_ARM_FEATURE_VFPv3);
+	return d;
+}
+
+/*
+ * Why the device cannot run @build, or nullptr when it can (or when the
+ * capture says too little to judge).
+ */
+const char *whyNot(const ProcessorBuild &build, const Device &d)
+{
+	if (!d.arm && !d.x86)
+		return nullptr;
+	const bool armBuild = build.family == ANDROID_CPU_FAMILY_ARM ||
+			      strcmp(build.abi, "arm64-v8a") == 0;
+	if (armBuild && !d.arm)
+		return "not an ARM device (its capture is an x86 kernel's)";
+	if (!armBuild && !d.x86)
+		return "not an x86 device (its capture is an ARM kernel's)";
+	if (strcmp(build.abi, "armeabi-v7a") == 0 && !d.armv7)
+		return "its processor is not ARMv7 with VFPv3, as the ARM "
+		       "rules "
+		       "read the capture: the build dies of an illegal "
+		       "instruction";
+	if (strcmp(build.abi, "arm64-v8a") == 0 && !d.kernel64)
+		return "its kernel is a 32-bit one (\"CPU architecture\" below "
+		       "8): it runs no 64-bit process";
+	if (strcmp(build.abi, "x86_64") == 0 && !d.longMode)
+		return "its flags name no long mode (\"lm\"): it runs no "
+		       "64-bit "
+		       "process";
+	return nullptr;
 }
 
 void printJsonString(const char *s)
@@ -118,9 +251,35 @@ void printJsonString(const char *s)
 	putchar('"');
 }
 
-void printJson(const CpuAnswers &answers, const char *report)
+/* Where @build's feature bits come from, in a capture. */
+const char *featuresFrom(const ProcessorBuild &build)
 {
-	printf("{\"family\": %" PRId32 ", \"family_name\": ", answers.family);
+	if (build.asksProcessor)
+		return "the kernel's flags line, its view of CPUID";
+	if (build.cpuinfoRules != nullptr)
+		return "the ARM rules over the capture";
+	return "none: the build names no feature";
+}
+
+void printAnswers(const ProcessorBuild &build, const CpuAnswers &answers,
+		  const char *report, bool json)
+{
+	if (!json) {
+		printf("== %s (features: %s)\n"
+		       "android_getCpuFamily:   %" PRId32 " (%s)\n"
+		       "android_getCpuFeatures: 0x%" PRIx64 "\n"
+		       "android_getCpuCount:    %d\n"
+		       "getCPUFeatures():\n%s\n",
+		       build.abi, featuresFrom(build), answers.family,
+		       familyName(answers.family), answers.features,
+		       answers.count, report);
+		return;
+	}
+	printf("{\"abi\": ");
+	printJsonString(build.abi);
+	printf(", \"runs\": true, \"features_from\": ");
+	printJsonString(featuresFrom(build));
+	printf(", \"family\": %" PRId32 ", \"family_name\": ", answers.family);
 	if (const char *name = familyName(answers.family))
 		printJsonString(name);
 	else
@@ -140,6 +299,20 @@ void printJson(const CpuAnswers &answers, const char *report)
 	puts("}");
 }
 
+void printCannotRun(const ProcessorBuild &build, const char *why, bool json)
+{
+	if (!json) {
+		printf("== %s: cannot run on this device: %s\n", build.abi,
+		       why);
+		return;
+	}
+	printf("{\"abi\": ");
+	printJsonString(build.abi);
+	printf(", \"runs\": false, \"why\": ");
+	printJsonString(why);
+	puts("}");
+}
+
 /* Flushes standard output; false, after saying why on stderr, if it failed. */
 bool outputWritten()
 {
@@ -150,20 +323,43 @@ bool outputWritten()
 	return false;
 }
 
+const ProcessorBuild *buildNamed(const char *abi)
+{
+	for (const ProcessorBuild &build : kProcessorBuilds)
+		if (strcmp(build.abi, abi) == 0)
+			return &build;
+	return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
 	bool json = false;
+	const ProcessorBuild *only = nullptr;
 	int first = 1;
 	if (argc == 2 &&
 	    (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
 		fputs(kUsage, stdout);
 		return outputWritten() ? 0 : 1;
 	}
-	if (argc > 1 && strcmp(argv[1], "--json") == 0) {
-		json = true;
-		first = 2;
+	for (; first < argc; first++) {
+		if (strcmp(argv[first], "--json") == 0) {
+			json = true;
+		} else if (strcmp(argv[first], "--abi") == 0) {
+			only = first + 1 < argc ? buildNamed(argv[++first])
+						: nullptr;
+			if (only == nullptr) {
+				fprintf(stderr,
+					"cpu-report: --abi names no build "
+					"(\"%s\")\n",
+					argv[first]);
+				fputs(kUsage, stderr);
+				return 2;
+			}
+		} else {
+			break;
+		}
 	}
 	const int inputs = argc - first;
 	int standardInputs = 0;
@@ -174,44 +370,52 @@ int main(int argc, char **argv)
 		return 2;
 	}
 
-	/* Room for a CR before every LF. */
-	char cpuinfoBuffer[2 * kCpuinfoCapacity];
-	char listBuffers[2][2 * kCpuListCapacity];
+	static char cpuinfoBuffer[kRawFactor * kCpuinfoCapacity];
+	char listBuffers[2][kRawFactor * kCpuListCapacity];
 	Text cpuinfo, lists[2];
+	size_t length;
 	const bool cpuinfoRead = readInput(argv[first], cpuinfoBuffer,
-					   sizeof cpuinfoBuffer, &cpuinfo);
+					   sizeof cpuinfoBuffer, &length);
 	if (cpuinfoRead)
-		cpuinfo = asTheKernelWroteIt(cpuinfoBuffer, cpuinfo,
-					     kCpuinfoCapacity);
+		cpuinfo =
+		    asTheKernelWroteIt(cpuinfoBuffer, length, kCpuinfoCapacity);
 	bool allRead = cpuinfoRead;
-	CpuMask masks[2] = {0, 0};
+	CpuTexts texts = {cpuinfoRead ? &cpuinfo : nullptr, nullptr, nullptr};
 	for (int i = 0; i < 2 && inputs == 3; i++) {
 		if (readInput(argv[first + 1 + i], listBuffers[i],
-			      sizeof listBuffers[i], &lists[i])) {
-			lists[i] = asTheKernelWroteIt(listBuffers[i], lists[i],
+			      sizeof listBuffers[i], &length)) {
+			lists[i] = asTheKernelWroteIt(listBuffers[i], length,
 						      kCpuListCapacity);
-			parseCpuRangeList(&masks[i], lists[i].data,
-					  lists[i].length);
+			(i == 0 ? texts.present : texts.possible) = &lists[i];
 		} else {
 			allRead = false;
 		}
 	}
+	if (cpuinfoRead && !holdsAKernelField(cpuinfo))
+		fprintf(stderr,
+			"cpu-report: warning: %s holds %s: a failed or "
+			"truncated capture is the likely cause; the answers "
+			"are the library's for such text\n",
+			strcmp(argv[first], "-") == 0 ? "standard input"
+						      : argv[first],
+			cpuinfo.length == 0 ? "nothing"
+					    : "no field a kernel writes");
 
-	const CpuAnswers answers =
-	    answersFrom(kArmBuild, cpuinfoRead ? &cpuinfo : nullptr,
-			usableCpuCount(masks[0], masks[1]));
-	char report[kReportCapacity];
-	buildFeatureReport(report, kArmBuild.macroLabel, kTargetLabel,
-			   answers.family, answers.features);
-	if (json)
-		printJson(answers, report);
-	else
-		printf("android_getCpuFamily:   %" PRId32 " (%s)\n"
-		       "android_getCpuFeatures: 0x%" PRIx64 "\n"
-		       "android_getCpuCount:    %d\n"
-		       "getCPUFeatures():\n%s\n",
-		       answers.family, familyName(answers.family),
-		       answers.features, answers.count, report);
+	const Device device = deviceOf(texts.cpuinfo);
+	const CpuFeatureMask flagged = x86FeaturesFromFlags(device.flags);
+	for (const ProcessorBuild &build : kProcessorBuilds) {
+		if (only != nullptr && &build != only)
+			continue;
+		if (const char *why = whyNot(build, device)) {
+			printCannotRun(build, why, json);
+			continue;
+		}
+		const CpuAnswers answers = answersFrom(build, texts, flagged);
+		char report[kReportCapacity];
+		buildFeatureReport(report, build.macroLabel, kTargetLabel,
+				   answers.family, answers.features);
+		printAnswers(build, answers, report, json);
+	}
 	const bool written = outputWritten();
 	return allRead && written ? 0 : 1;
 }

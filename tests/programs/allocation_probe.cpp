@@ -80,7 +80,8 @@ int main()
 		gCalls = 0;
 		gCounting = true;
 		const CpuAnswers answers = runCpuDetection(
-		    kArmBuild, {cpuinfo.c_str(), lists.c_str(), lists.c_str()});
+		    kArmeabiBuild,
+		    {cpuinfo.c_str(), lists.c_str(), lists.c_str()});
 		gCounting = false;
 		if (gCalls != 0 || answers.features != c.mask) {
 			fprintf(

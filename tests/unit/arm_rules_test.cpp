@@ -105,7 +105,7 @@ protected:
 	// three files.
 	void detect(const std::string &cpuinfo, const std::string &present,
 		    const std::string &possible,
-		    const ProcessorBuild &build = kArmBuild)
+		    const ProcessorBuild &build = kArmeabiBuild)
 	{
 		const CpuAnswers answers =
 		    runCpuDetection(build, {cpuinfo.c_str(), present.c_str(),
@@ -186,8 +186,8 @@ TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
 // alone, whether cpuinfo exists, can be read or names any feature.
 TEST_F(Detection, WithoutCpuinfoRulesOnlyTheListsCount)
 {
-	constexpr ProcessorBuild listsOnly = {ANDROID_CPU_FAMILY_UNKNOWN,
-					      "__test__", nullptr, nullptr};
+	constexpr ProcessorBuild listsOnly = {
+	    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__", nullptr, false};
 	const std::string lists = fixture("cpus-0-3.list");
 	const std::string missing = dir_.path("missing");
 	const std::string cpuinfos[] = {missing, dir_.mkdir("folder"),

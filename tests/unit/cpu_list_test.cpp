@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cpu/cpu_list.h"
+#include "cpu/detect.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -79,35 +80,47 @@ TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
 	EXPECT_EQ(parse("x", 0x100), 0x100u);
 }
 
-TEST(ReadCpuList, AMissingFileIsAnEmptyList)
+// The lists as detection reads them, by a build that reads only the lists:
+// a file that cannot be read names no CPU, only the first 64 bytes count,
+// and the count is the CPUs both name (none answers 1).
+int countFrom(const std::string &present, const std::string &possible)
 {
-	TempDir dir;
-	EXPECT_EQ(readCpuList(dir.path("missing").c_str()), 0u);
-	EXPECT_EQ(readCpuList(dir.mkdir("folder").c_str()), 0u);
-	EXPECT_EQ(readCpuList(dir.write("empty", "").c_str()), 0u);
-	EXPECT_EQ(readCpuList(dir.write("list", "0,2-3\n").c_str()), 0xDu);
+	constexpr plumatorine::ProcessorBuild listsOnly = {
+	    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__", nullptr, false};
+	return plumatorine::runCpuDetection(
+		   listsOnly,
+		   {"/nonexistent", present.c_str(), possible.c_str()})
+	    .count;
 }
 
-TEST(ReadCpuList, ReadsOnlyTheFirst64Bytes)
+TEST(CpuLists, AFileThatCannotBeReadNamesNoCpu)
 {
 	TempDir dir;
+	const std::string cpus03 = dir.write("0-3", "0-3\n");
+	EXPECT_EQ(countFrom(cpus03, cpus03), 4);
+	EXPECT_EQ(countFrom(dir.path("missing"), cpus03), 1);
+	EXPECT_EQ(countFrom(cpus03, dir.mkdir("folder")), 1);
+	EXPECT_EQ(countFrom(cpus03, dir.write("empty", "")), 1);
+}
+
+TEST(CpuLists, OnlyTheFirst64BytesAreRead)
+{
+	TempDir dir;
+	const std::string all = dir.write("0-31", "0-31\n");
 	std::string list;
 	for (int i = 0; i < 21; i++)
 		list += "20,";
-	// Byte 64 is the "3" of "31": the cut list names CPU 3, not CPU 31.
-	EXPECT_EQ(readCpuList(dir.write("present", list + "31\n").c_str()),
-		  (1u << 20) | (1u << 3));
-
+	// Byte 64 is the "3" of "31": the cut list names CPUs 20 and 3.
+	EXPECT_EQ(countFrom(dir.write("present", list + "31\n"), all), 2);
 	// 62 zeros, a hyphen and the "2" of "20" fit: CPUs 0 to 2.
-	EXPECT_EQ(readCpuList(
-		      dir.write("cut", std::string(62, '0') + "-20\n").c_str()),
-		  0x7u);
+	EXPECT_EQ(
+	    countFrom(dir.write("cut", std::string(62, '0') + "-20\n"), all),
+	    3);
 }
 
-TEST(CountUsableCpus, CountsTheCpusBothListsName)
+TEST(CpuLists, CountTheCpusBothListsName)
 {
 	TempDir dir;
-	const std::string missing = dir.path("missing");
 	const std::string cpus01 = dir.write("0-1", "0-1\n");
 	const std::string cpus03 = dir.write("0-3", "0-3\n");
 	const std::string cpus23 = dir.write("2-3", "2-3\n");
@@ -116,14 +129,11 @@ TEST(CountUsableCpus, CountsTheCpusBothListsName)
 		const std::string &present, &possible;
 		int count;
 	} cases[] = {
-	    {cpus01, cpus03, 2}, {cpus03, cpus01, 2},  {cpus03, cpus03, 4},
-	    {cpus01, cpus23, 0}, {missing, cpus03, 0}, {cpus03, missing, 0},
-	    {all, all, 32},
+	    {cpus01, cpus03, 2}, {cpus03, cpus01, 2}, {cpus03, cpus03, 4},
+	    {cpus01, cpus23, 1}, {all, all, 32},
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(
-		    countUsableCpus(c.present.c_str(), c.possible.c_str()),
-		    c.count)
+		EXPECT_EQ(countFrom(c.present, c.possible), c.count)
 		    << c.present << " and " << c.possible;
 }
 

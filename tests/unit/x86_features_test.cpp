@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <string.h>
 
 #include "cpu/x86_features.h"
 
@@ -34,6 +35,28 @@ TEST(X86Features, FollowTheCpuidBits)
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(x86FeaturesFromCpuid(c.ecx), c.expected) << c.what;
+}
+
+// A kernel's flags line, as cpu-report reads a capture: one row per flag,
+// against the header's literal bits, and only whole words count.
+TEST(X86Features, FollowTheKernelsFlags)
+{
+	const struct {
+		const char *flags;
+		CpuFeatureMask expected;
+	} cases[] = {
+	    {"fpu ssse3 sse4_1", 0x1},
+	    {"fpu movbe", 0x4},
+	    {"popcnt lm", 0x2},
+	    {"ssse3 movbe popcnt", 0x7},
+	    {"fpu ssse3x xpopcnt movbe_", 0},
+	    {"", 0},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(plumatorine::x86FeaturesFromFlags(
+			      {c.flags, strlen(c.flags)}),
+			  c.expected)
+		    << c.flags;
 }
 
 } // namespace
