@@ -352,7 +352,7 @@ check_answers() { # NAME LOG RUN CORES
 		# cpu-report over the text this process read must say what
 		# the kernel's capabilities say, as the library must.
 		printf '%s\n' "$cpuinfo" >"$out/$name-$run.cpuinfo"
-		rules=$("$out/host/cpu-report" "$out/$name-$run.cpuinfo" | sed -n 's/^android_getCpuFeatures: //p')
+		rules=$("$out/host/cpu-report" --abi armeabi "$out/$name-$run.cpuinfo" | sed -n 's/^android_getCpuFeatures: //p')
 		[ $((rules)) -eq $((expected_mask)) ] ||
 			fail "$name, view $run: the kernel ($said) says $expected_mask, cpu-report over the text read $rules"
 		mapfile -t lines < <(feature_lines ARM "$expected_mask")
