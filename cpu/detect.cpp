@@ -58,22 +58,30 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
 CpuAnswers runCpuDetection(const ProcessorBuild &build,
 			   const CpuSources &sources)
 {
+	/*
+	 * The texts are named one by one, not set up as one record of nulls,
+	 * which an unoptimised build would clear with a call of memset.
+	 */
 	const CpuFeatureMask processor =
 	    build.asksProcessor ? askThisProcessor() : 0;
 	char cpuinfo[kCpuinfoCapacity];
 	Text cpuinfoText;
-	CpuTexts texts = {nullptr, nullptr, nullptr};
+	const Text *cpuinfoRead = nullptr;
 	if (build.cpuinfoRules != nullptr) {
-		texts.cpuinfo =
-		    readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
-		if (texts.cpuinfo == nullptr)
-			return answersFrom(build, texts, processor);
+		cpuinfoRead = readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
+		if (cpuinfoRead == nullptr)
+			return answersFrom(
+			    build, {cpuinfoRead, cpuinfoRead, cpuinfoRead},
+			    processor);
 	}
 	char present[kCpuListCapacity], possible[kCpuListCapacity];
 	Text presentText, possibleText;
-	texts.present = readInto(sources.present, present, &presentText);
-	texts.possible = readInto(sources.possible, possible, &possibleText);
-	return answersFrom(build, texts, processor);
+	const Text *const presentRead =
+	    readInto(sources.present, present, &presentText);
+	const Text *const possibleRead =
+	    readInto(sources.possible, possible, &possibleText);
+	return answersFrom(build, {cpuinfoRead, presentRead, possibleRead},
+			   processor);
 }
 
 } // namespace plumatorine

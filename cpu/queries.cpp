@@ -158,13 +158,16 @@ static_assert(sizeof(KernelSignalSet) == 8, "the kernel's set is 64 bits");
 constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
 				       SIGFPE,  SIGTRAP, SIGSYS};
 
-constexpr bool isSynchronous(int signal)
+/* Signals 1 to 31 but the synchronous ones: bit n - 1 for signal n. */
+constexpr uint64_t standardAsynchronousSignals()
 {
+	uint64_t signals = (uint64_t{1} << 31) - 1;
 	for (const int synchronous : kSynchronousSignals)
-		if (signal == synchronous)
-			return true;
-	return false;
+		signals &= ~(uint64_t{1} << (synchronous - 1));
+	return signals;
 }
+inline constexpr uint64_t kStandardAsynchronousSignals =
+    standardAsynchronousSignals();
 
 /*
  * The signals detection blocks: 1 to 31 but the synchronous ones, and
@@ -177,11 +180,8 @@ constexpr bool isSynchronous(int signal)
 KernelSignalSet asynchronousSignals()
 {
 	const int firstRealtime = SIGRTMIN;
-	uint64_t signals = 0; // bit n - 1 for signal n
-	for (int signal = 1; signal <= 64; signal++)
-		if ((signal < 32 && !isSynchronous(signal)) ||
-		    signal >= firstRealtime)
-			signals |= uint64_t{1} << (signal - 1);
+	const uint64_t signals =
+	    kStandardAsynchronousSignals | ~uint64_t{0} << (firstRealtime - 1);
 	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
 	KernelSignalSet set;
 	constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
