@@ -5,25 +5,13 @@
 // for the files this build reads.
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "bench/clock.h"
 #include "cpu/processor_build.h"
 
 extern "C" void plumaBenchBareReads(bool withCpuinfo);
-
-namespace
-{
-
-long long nowNs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -3,21 +3,10 @@
 // cpuinfo_initialize() took, the peer's own first query, in a process of
 // its own as the library's first query is measured.
 #include <stdio.h>
-#include <time.h>
 
 #include <cpuinfo.h>
 
-namespace
-{
-
-long long nowNs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-} // namespace
+#include "bench/clock.h"
 
 int main()
 {

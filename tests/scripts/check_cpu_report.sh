@@ -91,6 +91,18 @@ answers=$(echo "$json" | jq -r '[.abi, .family, .family_name, .features, (.featu
 # This build's answers are the real library's, in a namespace of its own, on
 # the same bytes: every capture the library reads whose device runs it.
 compared=0
+agrees() { # WHAT PROBE-OUTPUT TOOL-JSON: the probe's lines, as the tool said them
+	local want
+	want="family $(echo "$3" | jq -r .family)
+features $(printf '0x%x' "$(echo "$3" | jq -r .features)")
+count $(echo "$3" | jq -r .count)
+errno kept
+report:
+$(echo "$3" | jq -r .report)"
+	[ "$2" = "$want" ] || fail "$1: cpu-report --abi $abi answers otherwise than the library:
+$(diff <(echo "$2") <(echo "$want"))"
+	compared=$((compared + 1))
+}
 while read -r capture list _; do
 	tool_json=$(report --json --abi "$abi" "$fixtures/$capture" "$fixtures/$list" "$fixtures/$list")
 	[ "$(echo "$tool_json" | jq -r .runs)" = true ] || continue
@@ -103,15 +115,7 @@ while read -r capture list _; do
 		shift 2
 		exec "$@"' with_capture "$fixtures/$capture" "$fixtures/$list" "${run[@]}" "$probe") ||
 		fail "$capture: the library's probe failed"
-	want="family $(echo "$tool_json" | jq -r .family)
-features $(printf '0x%x' "$(echo "$tool_json" | jq -r .features)")
-count $(echo "$tool_json" | jq -r .count)
-errno kept
-report:
-$(echo "$tool_json" | jq -r .report)"
-	[ "$truth" = "$want" ] || fail "$capture: cpu-report --abi $abi answers otherwise than the library:
-$(diff <(echo "$truth") <(echo "$want"))"
-	compared=$((compared + 1))
+	agrees "$capture" "$truth" "$tool_json"
 done < <(fixture_answers all)
 # An x86 build asks CPUID, which no capture holds: its truth is this
 # machine, whose kernel's flags line the tool reads as CPUID's view.
@@ -119,15 +123,7 @@ case $abi in x86*)
 	cpus=/sys/devices/system/cpu
 	tool_json=$(report --json --abi "$abi" /proc/cpuinfo $cpus/present $cpus/possible)
 	truth=$("${run[@]}" "$probe") || fail "this machine: the library's probe failed"
-	want="family $(echo "$tool_json" | jq -r .family)
-features $(printf '0x%x' "$(echo "$tool_json" | jq -r .features)")
-count $(echo "$tool_json" | jq -r .count)
-errno kept
-report:
-$(echo "$tool_json" | jq -r .report)"
-	[ "$truth" = "$want" ] || fail "this machine: cpu-report --abi $abi answers otherwise than the library:
-$(diff <(echo "$truth") <(echo "$want"))"
-	compared=$((compared + 1))
+	agrees "this machine" "$truth" "$tool_json"
 	;;
 esac
 [ $compared -gt 0 ] || fail "no capture of a $abi device to compare with the library"
