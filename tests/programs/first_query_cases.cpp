@@ -26,6 +26,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -554,7 +555,18 @@ const char *onAlternateStack()
 
 // errno is as the caller left it, though a call inside detection failed:
 // with no descriptor to spare, the open of the first file detection reads
-// fails with EMFILE.  With no file read, every build answers one core.
+// fails with EMFILE.  A timer that fires several times a first query
+// makes a signal pending while detection blocks it, so that its handler runs
+// the moment the mask is restored: it must find the caller's errno there
+// too.  With no file read, every build answers one core.
+volatile sig_atomic_t gOtherErrno;
+
+extern "C" void noteErrno(int)
+{
+	if (errno != ENOTRECOVERABLE)
+		gOtherErrno = errno;
+}
+
 const char *keepsErrno()
 {
 	struct rlimit files;
@@ -563,12 +575,24 @@ const char *keepsErrno()
 	const struct rlimit none = {0, files.rlim_max};
 	if (setrlimit(RLIMIT_NOFILE, &none) != 0)
 		return "cannot take every descriptor away";
+	onSignal(SIGALRM, noteErrno);
+	// A quarter of an undisturbed first query, so that a slow machine's
+	// handlers leave it time to go on.
+	long microseconds = gFirstQueryNanoseconds / 4000;
+	if (microseconds < 5)
+		microseconds = 5;
+	const struct itimerval often = {{0, microseconds}, {0, microseconds}};
+	const struct itimerval never = {};
 	errno = ENOTRECOVERABLE;
+	setitimer(ITIMER_REAL, &often, nullptr);
 	const Answers first = ask();
+	setitimer(ITIMER_REAL, &never, nullptr);
 	const int after = errno;
 	setrlimit(RLIMIT_NOFILE, &files);
 	if (after != ENOTRECOVERABLE)
 		return "the first query changed errno";
+	if (gOtherErrno != 0)
+		return "a handler found another errno in the first query";
 	if (first.family != gTruth.family || first.count != 1)
 		return "with no file read, the query did not answer the "
 		       "build's "
@@ -593,7 +617,7 @@ const Case kCases[] = {
     {"syscall-filter", underSyscallFilter, 1},
     {"mask-call-denied", underMaskFilter, 1},
     {"alternate-stack", onAlternateStack, 1},
-    {"errno", keepsErrno, 1},
+    {"errno", keepsErrno, 50},
 };
 
 // Sends back the truth and the first query's time as the verdict's text.
