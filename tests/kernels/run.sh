@@ -154,7 +154,9 @@ done
 # name | qemu, machine and processor | kernel | image | console and kernel
 # arguments | cores the library must count | runs
 arm=qemu-system-arm aarch64=qemu-system-aarch64 x86=qemu-system-x86_64
-ama="console=ttyAMA0" rpi_dtb=$(dtb_of rpi bcm2835-rpi-zero.dtb)
+# The x86 kernels skip their check of the IO-APIC timer, which fails when
+# many machines share a few cores (a panic at boot, seen on 2 cores).
+ama="console=ttyAMA0" ttys0="console=ttyS0 no_timer_check" rpi_dtb=$(dtb_of rpi bcm2835-rpi-zero.dtb)
 machines=(
 	"cortex-a15|$arm -M virt,highmem=off -cpu cortex-a15 -smp 4|$armmp|armhf|$ama|4|arm32 arm32-cases"
 	"cortex-a7|$arm -M virt,highmem=off -cpu cortex-a7 -smp 2|$armmp|armhf|$ama|2|arm32"
@@ -170,13 +172,13 @@ machines=(
 	"arm11mpcore-realview|$arm -M realview-eb-mpcore -smp 4 -m 256 -dtb ${entries[armv6]}/arm-realview-eb-11mp-ctrevb.dtb|$armv6|armel|$ama|4|armel armel-cases"
 	"cortex-a15-no-helpers|$arm -M virt,highmem=off -cpu cortex-a15 -smp 2|$armv7_no_helpers|armhf|$ama|2|armel-control musl musl-cases arm32"
 	"cortex-a53-no-helpers|$aarch64 -M virt -cpu cortex-a53 -smp 2|$arm64_no_helpers|arm64|$ama|2|armel-control musl musl-cases"
-	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|console=ttyS0|2|x86_64 i686 x86_64-cases"
-	"x86-possible8|$x86 -cpu Westmere -smp 2|$amd64|x86|console=ttyS0 possible_cpus=8|2|x86_64 i686"
-	"x86-offline|$x86 -cpu core2duo -smp 3,maxcpus=4|$amd64|x86|console=ttyS0|3|offline-cpu1 x86_64 i686"
-	"x86-maxcpus1|$x86 -cpu Haswell-noTSX,-popcnt -smp 4|$amd64|x86|console=ttyS0 maxcpus=1|4|x86_64 i686"
-	"x86-qemu64|$x86 -cpu qemu64 -smp 1|$amd64|x86|console=ttyS0|1|x86_64 i686"
-	"x86-hotplug|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4,sockets=4,cores=1,threads=1|$amd64|x86|console=ttyS0|3|hotplug x86_64"
-	"i686-n270|qemu-system-i386 -cpu n270 -smp 1|$i686|x86|console=ttyS0|1|i686"
+	"x86-max4|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4|$amd64|x86|$ttys0|2|x86_64 i686 x86_64-cases"
+	"x86-possible8|$x86 -cpu Westmere -smp 2|$amd64|x86|$ttys0 possible_cpus=8|2|x86_64 i686"
+	"x86-offline|$x86 -cpu core2duo -smp 3,maxcpus=4|$amd64|x86|$ttys0|3|offline-cpu1 x86_64 i686"
+	"x86-maxcpus1|$x86 -cpu Haswell-noTSX,-popcnt -smp 4|$amd64|x86|$ttys0 maxcpus=1|4|x86_64 i686"
+	"x86-qemu64|$x86 -cpu qemu64 -smp 1|$amd64|x86|$ttys0|1|x86_64 i686"
+	"x86-hotplug|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4,sockets=4,cores=1,threads=1|$amd64|x86|$ttys0|3|hotplug x86_64"
+	"i686-n270|qemu-system-i386 -cpu n270 -smp 1|$i686|x86|$ttys0|1|i686"
 )
 
 # The processes each of the first query's cases runs in, on every machine
