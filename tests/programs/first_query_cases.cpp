@@ -26,7 +26,6 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -555,38 +554,83 @@ const char *onAlternateStack()
 
 // errno is as the caller left it, though a call inside detection failed:
 // with no descriptor to spare, the open of the first file detection reads
-// fails with EMFILE.  A timer that fires several times a first query
-// makes a signal pending while detection blocks it, so that its handler runs
-// the moment the mask is restored: it must find the caller's errno there
-// too.  With no file read, every build answers one core.
-volatile sig_atomic_t gOtherErrno;
+// fails with EMFILE.  Where the process may run on two CPUs, a second thread
+// on the other one sends the asking thread a signal each time the last one
+// has been handled, throughout the first query, so that one is pending while
+// detection blocks it and its handler runs the moment the mask is restored:
+// it must find the caller's errno there too.  With no file read, every build
+// answers one core.
+// Plain volatile words, each written by one thread only: ARMv5 has no
+// atomic instructions, and libgcc's would call the kernel's user helpers,
+// which the kernels without them do not have.
+volatile sig_atomic_t gOtherErrno, gErrnoSignals, gErrnoAsked;
+pid_t gErrnoAsker;
 
 extern "C" void noteErrno(int)
 {
 	if (errno != ENOTRECOVERABLE)
 		gOtherErrno = errno;
+	gErrnoSignals = gErrnoSignals + 1;
+}
+
+// The first two CPUs this process may run on, the asking thread's and the
+// sender's; false where it may run on one only.
+size_t gErrnoCpus[2];
+
+bool twoCpus()
+{
+	cpu_set_t allowed;
+	if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+		return false;
+	int found = 0;
+	for (size_t cpu = 0;
+	     cpu < static_cast<size_t>(CPU_SETSIZE) && found < 2; cpu++)
+		if (CPU_ISSET(cpu, &allowed))
+			gErrnoCpus[found++] = cpu;
+	return found == 2;
+}
+
+// Keeps the calling thread to CPU @cpu.
+bool onlyOn(size_t cpu)
+{
+	cpu_set_t one;
+	CPU_ZERO(&one);
+	CPU_SET(cpu, &one);
+	return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+extern "C" void *signalWhileAsking(void *)
+{
+	onlyOn(gErrnoCpus[1]);
+	for (int sent = 0; !gErrnoAsked;)
+		if (gErrnoSignals == sent) {
+			syscall(SYS_tgkill, getpid(), gErrnoAsker, SIGALRM);
+			sent++;
+		}
+	return nullptr;
 }
 
 const char *keepsErrno()
 {
+	onSignal(SIGALRM, noteErrno);
+	gErrnoAsker = currentThreadId();
+	pthread_t sender;
+	const bool signalled =
+	    twoCpus() && onlyOn(gErrnoCpus[0]) &&
+	    pthread_create(&sender, nullptr, signalWhileAsking, nullptr) == 0;
 	struct rlimit files;
 	if (getrlimit(RLIMIT_NOFILE, &files) != 0)
 		return "cannot read the descriptor limit";
 	const struct rlimit none = {0, files.rlim_max};
 	if (setrlimit(RLIMIT_NOFILE, &none) != 0)
 		return "cannot take every descriptor away";
-	onSignal(SIGALRM, noteErrno);
-	// A quarter of an undisturbed first query, so that a slow machine's
-	// handlers leave it time to go on.
-	long microseconds = gFirstQueryNanoseconds / 4000;
-	if (microseconds < 5)
-		microseconds = 5;
-	const struct itimerval often = {{0, microseconds}, {0, microseconds}};
-	const struct itimerval never = {};
 	errno = ENOTRECOVERABLE;
-	setitimer(ITIMER_REAL, &often, nullptr);
+	while (signalled && gErrnoSignals < 3)
+		;
 	const Answers first = ask();
-	setitimer(ITIMER_REAL, &never, nullptr);
+	gErrnoAsked = 1;
+	if (signalled)
+		pthread_join(sender, nullptr);
 	const int after = errno;
 	setrlimit(RLIMIT_NOFILE, &files);
 	if (after != ENOTRECOVERABLE)
@@ -617,7 +661,7 @@ const Case kCases[] = {
     {"syscall-filter", underSyscallFilter, 1},
     {"mask-call-denied", underMaskFilter, 1},
     {"alternate-stack", onAlternateStack, 1},
-    {"errno", keepsErrno, 50},
+    {"errno", keepsErrno, 20},
 };
 
 // Sends back the truth and the first query's time as the verdict's text.
