@@ -106,14 +106,7 @@ $(diff <(echo "$2") <(echo "$want"))"
 while read -r capture list _; do
 	tool_json=$(report --json --abi "$abi" "$fixtures/$capture" "$fixtures/$list" "$fixtures/$list")
 	[ "$(echo "$tool_json" | jq -r .runs)" = true ] || continue
-	# shellcheck disable=SC2016 # the inner script expands its own arguments
-	truth=$(in_namespace bash -c '
-		set -e
-		mount --bind "$1" /proc/cpuinfo
-		mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu
-		for name in present possible; do cp "$2" /sys/devices/system/cpu/$name; done
-		shift 2
-		exec "$@"' with_capture "$fixtures/$capture" "$fixtures/$list" "${run[@]}" "$probe") ||
+	truth=$(with_capture "$fixtures/$capture" "$fixtures/$list" "${run[@]}" "$probe") ||
 		fail "$capture: the library's probe failed"
 	agrees "$capture" "$truth" "$tool_json"
 done < <(fixture_answers all)

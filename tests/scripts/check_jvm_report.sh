@@ -3,8 +3,8 @@
 # check_jvm_report.sh PROCESSOR FIXTURES JAR LIBDIR JAVA...: MainActivity,
 # run by a real JVM of the build's processor against the built library,
 # prints byte for byte the report that each captured /proc/cpuinfo calls for.
-# Each run sees its capture in place of /proc/cpuinfo, and sysfs lists of its
-# own, in a mount namespace of its own.
+# Each run sees its capture in place of /proc/cpuinfo, and 0-3 as its sysfs
+# lists, in a mount namespace of its own (with_capture).
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
@@ -13,19 +13,6 @@ shift 4
 # shellcheck source=tests/scripts/checks.sh
 . "$(dirname "$0")/checks.sh"
 pids=()
-
-# with_capture CAPTURE COMMAND...: runs COMMAND with CAPTURE as /proc/cpuinfo and
-# 0-3 as the present, possible and online CPU lists.
-with_capture() {
-	# shellcheck disable=SC2016 # the inner script expands its own arguments
-	in_namespace bash -c '
-		set -e
-		mount --bind "$1" /proc/cpuinfo
-		mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu
-		for list in present possible online; do echo 0-3 >/sys/devices/system/cpu/$list; done
-		shift
-		exec "$@"' with_capture "$@"
-}
 
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
@@ -53,7 +40,7 @@ esac
 dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
 for i in "${!cases[@]}"; do
 	capture=${cases[$i]%%|*}
-	with_capture "$fixtures/$capture" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$jar" \
+	with_capture "$fixtures/$capture" "$fixtures/cpus-0-3.list" "$@" -Xshare:auto -Djava.library.path="$libdir" -cp "$jar" \
 		com.brelk.plumatorine.MainActivity >"$dir/actual-$i" 2>"$dir/stderr-$i" &
 	pids[i]=$!
 done

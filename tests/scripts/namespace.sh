@@ -20,3 +20,17 @@ in_namespace() {
 	fi
 	unshare --mount --propagation unchanged "${user[@]}" -- "$@"
 }
+
+# with_capture CAPTURE LIST COMMAND...: runs COMMAND in a namespace of its
+# own with the file CAPTURE as /proc/cpuinfo and the CPU list in the file
+# LIST as the present, possible and online lists.
+with_capture() {
+	# shellcheck disable=SC2016 # the inner script expands its own arguments
+	in_namespace bash -c '
+		set -e
+		mount --bind "$1" /proc/cpuinfo
+		mount -t tmpfs plumatorine-cpus /sys/devices/system/cpu
+		for name in present possible online; do cp "$2" /sys/devices/system/cpu/$name; done
+		shift 2
+		exec "$@"' with_capture "$@"
+}
