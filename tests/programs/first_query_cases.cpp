@@ -558,18 +558,21 @@ const char *onAlternateStack()
 // on the other one sends the asking thread a signal each time the last one
 // has been handled, throughout the first query, so that one is pending while
 // detection blocks it and its handler runs the moment the mask is restored:
-// it must find the caller's errno there too.  With no file read, every build
-// answers one core.
+// it must find the caller's errno there too.  A handler judges errno only
+// from the caller's setting it to the query's end: before, the errno the
+// process has is whatever its start and the set-up left (a forked process
+// has its parent's).  With no file read, every build answers one core.
 // Plain volatile words, each written by one thread only: ARMv5 has no
 // atomic instructions, and libgcc's would call the kernel's user helpers,
 // which the kernels without them do not have.
-volatile sig_atomic_t gOtherErrno, gErrnoSignals, gErrnoAsked;
+volatile sig_atomic_t gErrnoFound = ENOTRECOVERABLE, gErrnoSignals,
+		      gErrnoJudged, gErrnoAsked;
 pid_t gErrnoAsker;
 
 extern "C" void noteErrno(int)
 {
-	if (errno != ENOTRECOVERABLE)
-		gOtherErrno = errno;
+	if (gErrnoJudged && errno != ENOTRECOVERABLE)
+		gErrnoFound = errno;
 	gErrnoSignals = gErrnoSignals + 1;
 }
 
@@ -625,9 +628,12 @@ const char *keepsErrno()
 	if (setrlimit(RLIMIT_NOFILE, &none) != 0)
 		return "cannot take every descriptor away";
 	errno = ENOTRECOVERABLE;
+	__atomic_signal_fence(__ATOMIC_SEQ_CST);
+	gErrnoJudged = 1;
 	while (signalled && gErrnoSignals < 3)
 		;
 	const Answers first = ask();
+	gErrnoJudged = 0;
 	gErrnoAsked = 1;
 	if (signalled)
 		pthread_join(sender, nullptr);
@@ -635,8 +641,13 @@ const char *keepsErrno()
 	setrlimit(RLIMIT_NOFILE, &files);
 	if (after != ENOTRECOVERABLE)
 		return "the first query changed errno";
-	if (gOtherErrno != 0)
-		return "a handler found another errno in the first query";
+	if (gErrnoFound != ENOTRECOVERABLE) {
+		static char found[80];
+		snprintf(found, sizeof found,
+			 "a handler found errno %d, not %d, in the first query",
+			 static_cast<int>(gErrnoFound), ENOTRECOVERABLE);
+		return found;
+	}
 	if (first.family != gTruth.family || first.count != 1)
 		return "with no file read, the query did not answer the "
 		       "build's "
