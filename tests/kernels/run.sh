@@ -185,11 +185,11 @@ machines=(
 # that runs them (the kernel's command line tells /init).
 case_processes=20
 
-# boot NAME QEMU KERNEL IMAGE APPEND RUNS: one machine, its console in a log;
-# ended when it says it is done, or after its time limit.  For a run
+# boot_once NAME QEMU KERNEL IMAGE APPEND RUNS: one machine, its console in a
+# log; ended when it says it is done, or after its time limit.  For a run
 # "hotplug" it adds CPUs in sockets 2 and 3 through qemu's monitor when the
 # machine is ready, and removes the one of socket 2 once both are there.
-boot() {
+boot_once() {
 	local name=$1 qemu=$2 kernel=$3 image=$4 append=$5 runs=$6 log=$out/$1.log pid i
 	local memory=() monitor=() drain="" step=0 cpu
 	case $qemu in *" -m "*) ;; *) memory=(-m 512) ;; esac
@@ -231,6 +231,19 @@ boot() {
 	# The console's line ends and terminal controls (the firmware of the
 	# x86 machines clears the screen) go.
 	tr -d '\r' <"$log" | LC_ALL=C sed -E 's/\x1b(\[[0-9;?]*[a-zA-Z]|.)//g' >"$log.text"
+}
+
+# boot NAME ...: boot_once, and once more where the kernel never started
+# /init's first run: an emulated machine's boot can stall (once in some
+# hundreds of boots, a Raspberry Pi Zero's early in its kernel), before any
+# of the library runs.  The first boot's console stays in NAME.log.stalled.
+boot() {
+	local log=$out/$1.log
+	rm -f "$log.stalled"
+	boot_once "$@"
+	grep -q '^==run ' "$log.text" && return
+	mv "$log.text" "$log.stalled"
+	boot_once "$@"
 }
 start=$SECONDS
 for machine in "${machines[@]}"; do
@@ -396,6 +409,8 @@ for machine in "${machines[@]}"; do
 		continue
 	fi
 	for run in $runs; do check_run "$name" "$cores" "$run"; done
+	[ ! -e "$out/$name.log.stalled" ] ||
+		notes+=("$name: booted twice, its first boot stalled before /init: $(grep -v "^qemu-system" "$out/$name.log.stalled" | tail -1)")
 done
 printf '%s\n' "${notes[@]}"
 [ "$failures" -eq 0 ]
