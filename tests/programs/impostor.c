@@ -7,7 +7,7 @@
 
 int32_t android_getCpuFamily(void)
 {
-	return 3; /* MIPS */
+	return 4; /* no build's family */
 }
 
 uint64_t android_getCpuFeatures(void)

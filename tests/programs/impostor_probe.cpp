@@ -44,14 +44,18 @@ int main(int argc, char **argv)
 	}
 	const Family globalFamily =
 	    find<Family>(RTLD_DEFAULT, "android_getCpuFamily");
+	const Family impostorFamily =
+	    find<Family>(impostor, "android_getCpuFamily");
 	const Family ownFamily = find<Family>(library, "android_getCpuFamily");
 	const Features ownFeatures =
 	    find<Features>(library, "android_getCpuFeatures");
 	const Entry entry = find<Entry>(
 	    library, "Java_com_brelk_plumatorine_MainActivity_getCPUFeatures");
-	if (!globalFamily || !ownFamily || !ownFeatures || !entry)
+	if (!globalFamily || !impostorFamily || !ownFamily || !ownFeatures ||
+	    !entry)
 		return 1;
-	if (globalFamily() != ANDROID_CPU_FAMILY_MIPS || ownFamily() == 3) {
+	if (globalFamily() != impostorFamily() ||
+	    ownFamily() == impostorFamily()) {
 		fprintf(stderr,
 			"FAIL: the impostor is not in front (global "
 			"answer %d, own %d)\n",
