@@ -146,13 +146,21 @@ CpuDetectionState publish(CpuDetectionState found)
 }
 
 /*
- * The kernel's own 64-signal set (rt_sigprocmask takes 8 bytes on every
- * Android ABI; 32-bit bionic's sigset_t holds 32 signals before API 28).
+ * The kernel's own signal set, which rt_sigprocmask takes whole: 64 signals
+ * on every Android ABI but MIPS, whose kernels have 128 (32-bit bionic's
+ * sigset_t holds 32 signals before API 28).
  */
+#if defined(__mips__)
+constexpr unsigned kKernelSignals = 128;
+#else
+constexpr unsigned kKernelSignals = 64;
+#endif
+constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
 struct KernelSignalSet {
-	unsigned long words[64 / (8 * sizeof(unsigned long))];
+	unsigned long words[kKernelSignals / kWordBits];
 };
-static_assert(sizeof(KernelSignalSet) == 8, "the kernel's set is 64 bits");
+static_assert(sizeof(KernelSignalSet) == kKernelSignals / 8,
+	      "the kernel's set, no more");
 
 /* The signals that a fault raises on the faulting thread itself. */
 constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
@@ -171,23 +179,25 @@ inline constexpr uint64_t kStandardAsynchronousSignals =
 
 /*
  * The signals detection blocks: 1 to 31 but the synchronous ones, and
- * SIGRTMIN, as the C library reports it, to 64.  32 up to SIGRTMIN - 1 are
- * the C library's own (glibc's cancellation and set*id signals, bionic's
- * timer, debuggerd, profiler and run-on-all-threads signals among them),
- * which its sigprocmask never lets an application block or unblock: their
- * state stays the C library's, whatever it is.
+ * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
+ * SIGRTMIN - 1 are the C library's own (glibc's cancellation and set*id
+ * signals, bionic's timer, debuggerd, profiler and run-on-all-threads
+ * signals among them), which its sigprocmask never lets an application block
+ * or unblock: their state stays the C library's, whatever it is.
  */
 KernelSignalSet asynchronousSignals()
 {
 	const int firstRealtime = SIGRTMIN;
-	const uint64_t signals =
+	/* Signals 1 to 64; past them (MIPS) every one is a real-time one. */
+	const uint64_t first64 =
 	    kStandardAsynchronousSignals | ~uint64_t{0} << (firstRealtime - 1);
 	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
 	KernelSignalSet set;
-	constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
-	for (unsigned i = 0; i < 64 / kWordBits; i++)
-		set.words[i] =
-		    static_cast<unsigned long>(signals >> i * kWordBits);
+	for (unsigned i = 0; i < kKernelSignals / kWordBits; i++) {
+		const unsigned bit = i * kWordBits;
+		set.words[i] = static_cast<unsigned long>(
+		    (bit < 64 ? first64 : ~uint64_t{0}) >> bit % 64);
+	}
 	return set;
 }
 

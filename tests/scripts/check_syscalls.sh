@@ -53,12 +53,13 @@ files=(/sys/devices/system/cpu/present /sys/devices/system/cpu/possible)
 [ "$reads" = cpuinfo ] && files=(/proc/cpuinfo "${files[@]}")
 if $qemu; then
 	# qemu prints "openat(AT_FDCWD,"PATH",FLAGS) = FD" and pointers for
-	# buffers and sets: keep the call's name, and the path of an open.
-	expected=rt_sigprocmask
+	# buffers and sets: keep the call's name, the path of an open and what
+	# the mask's calls return (a set of the wrong size fails with EINVAL).
+	expected="rt_sigprocmask = 0"
 	for file in "${files[@]}"; do expected+=$'\n'"openat $file"$'\n'read$'\n'close; done
-	expected+=$'\n'rt_sigprocmask
+	expected+=$'\n'"rt_sigprocmask = 0"
 	got=$(phase first-query later | sed -E -e 's/^(openat)\([^"]*"([^"]*)".*/\1 \2/' \
-		-e 's/^([a-z_0-9]+)\(.*/\1/')
+		-e 's/^(rt_sigprocmask)\(.*\) = (.*)$/\1 = \2/' -e 's/^([a-z_0-9]+)\(.*/\1/')
 else
 	expected='rt_sigprocmask(SIG_BLOCK, ~[ILL TRAP BUS FPE SEGV SYS RTMIN RT_1], [], 8) = 0'
 	for file in "${files[@]}"; do
