@@ -137,13 +137,24 @@ stage() { # stage NAME COMMAND...: runs one chosen stage and tallies it
 "
 }
 
-# GoogleTest, built and installed once per processor with that processor's
-# GCC (clang's builds link the same C++ library), all that the chosen stages
-# need at once, in parallel, before the stages.
+# GoogleTest, built and installed once for each set of compilers the chosen
+# stages build with (a processor's GCC, or its clang: lld does not link every
+# GCC object, as MIPS's .eh_frame or RISC-V's exception tables), all at
+# once, in parallel, before the stages.
 gtest_dir() { echo "$out/gtest/$1"; }
-gtest_build() { # PROCESSOR
+# The compilers a stage builds with: PROCESSOR for its GCC, clang-PROCESSOR
+# for its clang; none for a stage that builds no suite.
+compilers_of_stage() {
+	[ -n "$(processor_of_stage "$1")" ] || return 0
+	case $1 in clang-*) echo "$1" ;; *) processor_of_stage "$1" ;; esac
+}
+gtest_build() { # COMPILERS
 	local dir toolchain
-	dir=$(gtest_dir "$1") toolchain=$(toolchain_of "$1")
+	dir=$(gtest_dir "$1")
+	case $1 in
+	clang-*) toolchain=$(clang_toolchain_of "${1#clang-}") ;;
+	*) toolchain=$(toolchain_of "$1") ;;
+	esac
 	[ -f "$dir/install/.done" ] && return 0
 	mkdir -p "$dir"
 	if ! cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -DBUILD_GMOCK=OFF \
@@ -156,23 +167,23 @@ gtest_build() { # PROCESSOR
 	fi
 	touch "$dir/install/.done"
 }
-gtest_arg() { # PROCESSOR: the CMake argument that names its GoogleTest
+gtest_arg() { # COMPILERS: the CMake argument that names their GoogleTest
 	echo "-DGTest_DIR=$(dirname "$(find "$(gtest_dir "$1")/install" -name GTestConfig.cmake | head -1)")"
 }
-gtest_processors=()
+gtest_compilers=()
 for name in "${chosen[@]}"; do
-	processor=$(processor_of_stage "$name")
-	[ -z "$processor" ] || gtest_processors+=("$processor")
+	compilers=$(compilers_of_stage "$name")
+	[ -z "$compilers" ] || gtest_compilers+=("$compilers")
 done
-if [ ${#gtest_processors[@]} -gt 0 ]; then
+if [ ${#gtest_compilers[@]} -gt 0 ]; then
 	began=$SECONDS pids=()
-	mapfile -t gtest_processors < <(printf '%s\n' "${gtest_processors[@]}" | sort -u)
-	for processor in "${gtest_processors[@]}"; do
-		gtest_build "$processor" &
+	mapfile -t gtest_compilers < <(printf '%s\n' "${gtest_compilers[@]}" | sort -u)
+	for compilers in "${gtest_compilers[@]}"; do
+		gtest_build "$compilers" &
 		pids+=($!)
 	done
 	for pid in "${pids[@]}"; do wait "$pid" || echo "GoogleTest could not be built" >&2; done
-	echo "GoogleTest for ${gtest_processors[*]}: $((SECONDS - began)) s"
+	echo "GoogleTest for ${gtest_compilers[*]}: $((SECONDS - began)) s"
 fi
 
 build_and_test() { # DIR CTEST-ARGS... -- CMAKE-ARGS...
@@ -231,7 +242,7 @@ suite() {
 		"$PLUMA_ROOT/scripts/armel-jvm.sh" >/dev/null || return 1
 		set -- "$@" -DPLUMA_TARGET_JAVA_ROOT="$("$PLUMA_ROOT/scripts/armel-jvm.sh")"
 	fi
-	build_and_test "$dir" -- -DPLUMA_JAVA=ON "$(gtest_arg "$processor")" "$@" \
+	build_and_test "$dir" -- -DPLUMA_JAVA=ON "$(gtest_arg "$name")" "$@" \
 		${first:+-DPLUMA_QEMU_CPU="$first"} || return 1
 	cpus=${cpus#"$first"}
 	for cpu in ${cpus//+/ }; do
