@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # The part every Debian cross toolchain file shares.  Expects PLUMA_TRIPLET
 # (the GNU triplet of the cross toolchain), PLUMA_QEMU and PLUMA_LOADER (the
-# name of the sysroot's dynamic loader); PLUMA_RUNS_NATIVELY, where set,
+# name of the sysroot's dynamic loader, in its folder PLUMA_LOADER_DIR, by
+# default lib); PLUMA_RUNS_NATIVELY, where set,
 # runs the binaries on this machine without an emulator.  With
 # PLUMA_CLANG_TARGET set, clang and lld 19 compile and link for that target
 # over the same sysroot; otherwise the GNU cross compilers do.
@@ -37,7 +38,10 @@ set(PLUMA_QEMU_RUN ${PLUMA_QEMU} -L ${PLUMA_SYSROOT} -E LD_LIBRARY_PATH=${PLUMA_
 # translates every absolute path under /etc/qemu-binfmt/PROCESSOR, holding a
 # lock that a fork in a multi-threaded program may leave held in the child,
 # which then hangs).
-set(pluma_loader_run ${PLUMA_SYSROOT}/lib/${PLUMA_LOADER} --library-path ${PLUMA_SYSROOT}/lib)
+if(NOT PLUMA_LOADER_DIR)
+  set(PLUMA_LOADER_DIR lib)
+endif()
+set(pluma_loader_run ${PLUMA_SYSROOT}/${PLUMA_LOADER_DIR}/${PLUMA_LOADER} --library-path ${PLUMA_SYSROOT}/lib)
 if(PLUMA_RUNS_NATIVELY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${pluma_loader_run})
 else()

@@ -22,6 +22,12 @@ extern constexpr ProcessorBuild kThisBuild = kArm64V8aBuild;
 extern constexpr ProcessorBuild kThisBuild = kX86_64Build;
 #elif defined(__i386__)
 extern constexpr ProcessorBuild kThisBuild = kX86Build;
+#elif defined(__mips__) && defined(__mips64)
+extern constexpr ProcessorBuild kThisBuild = kMips64Build;
+#elif defined(__mips__)
+extern constexpr ProcessorBuild kThisBuild = kMipsBuild;
+#elif defined(__riscv) && __riscv_xlen == 64
+extern constexpr ProcessorBuild kThisBuild = kRiscv64Build;
 #else
 #error "no processor build for this processor: add one to kProcessorBuilds"
 #endif

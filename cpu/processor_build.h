@@ -26,8 +26,12 @@ namespace plumatorine
  */
 using CpuinfoRules = CpuFeatureMask (*)(const char *text, size_t length);
 
+/* The processor architectures the builds are for. */
+enum class Architecture { kArm, kX86, kMips, kRiscV };
+
 struct ProcessorBuild {
 	const char *abi;           // the Android ABI it is shipped as
+	Architecture architecture; // the processors it runs on
 	CpuFamilyId family;        // answered always; also the default
 	const char *macroLabel;    // the compiler's processor macro
 	CpuinfoRules cpuinfoRules; // nullptr: /proc/cpuinfo is never read
@@ -36,25 +40,49 @@ struct ProcessorBuild {
 
 /* armeabi (ARMv5TE and ARMv6) and armeabi-v7a: the same rules. */
 inline constexpr ProcessorBuild kArmeabiBuild = {
-    "armeabi", ANDROID_CPU_FAMILY_ARM, "__arm__", armFeaturesFromCpuinfo,
-    false};
+    "armeabi", Architecture::kArm,     ANDROID_CPU_FAMILY_ARM,
+    "__arm__", armFeaturesFromCpuinfo, false};
 inline constexpr ProcessorBuild kArmeabiV7aBuild = {
-    "armeabi-v7a", ANDROID_CPU_FAMILY_ARM, "__arm__", armFeaturesFromCpuinfo,
-    false};
+    "armeabi-v7a", Architecture::kArm,     ANDROID_CPU_FAMILY_ARM,
+    "__arm__",     armFeaturesFromCpuinfo, false};
 /*
  * 64-bit ARM lies outside the families the report knows; NEON and VFP are
  * part of its ABI, so there is nothing to ask.
  */
-inline constexpr ProcessorBuild kArm64V8aBuild = {
-    "arm64-v8a", ANDROID_CPU_FAMILY_UNKNOWN, "__aarch64__", nullptr, false};
-inline constexpr ProcessorBuild kX86Build = {"x86", ANDROID_CPU_FAMILY_X86,
-					     "__i386__", nullptr, true};
+inline constexpr ProcessorBuild kArm64V8aBuild = {"arm64-v8a",
+						  Architecture::kArm,
+						  ANDROID_CPU_FAMILY_UNKNOWN,
+						  "__aarch64__",
+						  nullptr,
+						  false};
+inline constexpr ProcessorBuild kX86Build = {
+    "x86", Architecture::kX86, ANDROID_CPU_FAMILY_X86, "__i386__", nullptr,
+    true};
 inline constexpr ProcessorBuild kX86_64Build = {
-    "x86_64", ANDROID_CPU_FAMILY_X86, "__x86_64__", nullptr, true};
+    "x86_64", Architecture::kX86, ANDROID_CPU_FAMILY_X86, "__x86_64__", nullptr,
+    true};
+/*
+ * mips (MIPS32 release 1, o32) and mips64 (MIPS64 release 6, n64): the
+ * header defines no MIPS feature.
+ */
+inline constexpr ProcessorBuild kMipsBuild = {
+    "mips", Architecture::kMips, ANDROID_CPU_FAMILY_MIPS, "__mips__", nullptr,
+    false};
+inline constexpr ProcessorBuild kMips64Build = {
+    "mips64", Architecture::kMips, ANDROID_CPU_FAMILY_MIPS, "__mips64", nullptr,
+    false};
+/* 64-bit RISC-V lies outside the families the report knows. */
+inline constexpr ProcessorBuild kRiscv64Build = {"riscv64",
+						 Architecture::kRiscV,
+						 ANDROID_CPU_FAMILY_UNKNOWN,
+						 "__riscv",
+						 nullptr,
+						 false};
 
-/* Every build an app ships. */
+/* Every build an app ships or has shipped. */
 inline constexpr ProcessorBuild kProcessorBuilds[] = {
-    kArmeabiBuild, kArmeabiV7aBuild, kArm64V8aBuild, kX86Build, kX86_64Build};
+    kArmeabiBuild, kArmeabiV7aBuild, kArm64V8aBuild, kX86Build,
+    kX86_64Build,  kMipsBuild,       kMips64Build,   kRiscv64Build};
 
 /* The build for the processor this code is compiled for. */
 extern const ProcessorBuild kThisBuild;

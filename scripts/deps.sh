@@ -46,11 +46,14 @@ pluma_requirement() {
 	benchmark) echo "test -f /usr/include/benchmark/benchmark.h|libbenchmark-dev" ;;
 	# The benchmarks' peer, pytorch/cpuinfo.
 	cpuinfo) echo "test -f /usr/include/cpuinfo.h|libcpuinfo-dev" ;;
-	qemu) echo "command -v qemu-arm && command -v qemu-aarch64 && command -v qemu-i386 && command -v qemu-x86_64|qemu-user" ;;
+	qemu) echo "command -v qemu-arm && command -v qemu-aarch64 && command -v qemu-i386 && command -v qemu-x86_64 && command -v qemu-mipsel && command -v qemu-mips64el && command -v qemu-riscv64|qemu-user" ;;
 	arm-g++) echo "command -v arm-linux-gnueabihf-g++|g++-arm-linux-gnueabihf" ;;
 	armel-g++) echo "command -v arm-linux-gnueabi-g++|g++-arm-linux-gnueabi" ;;
 	aarch64-g++) echo "command -v aarch64-linux-gnu-g++|g++-aarch64-linux-gnu" ;;
 	i686-g++) echo "command -v i686-linux-gnu-g++|g++-i686-linux-gnu" ;;
+	mips-g++) echo "command -v mipsel-linux-gnu-g++|g++-mipsel-linux-gnu" ;;
+	mips64-g++) echo "command -v mipsisa64r6el-linux-gnuabi64-g++|g++-mipsisa64r6el-linux-gnuabi64" ;;
+	riscv64-g++) echo "command -v riscv64-linux-gnu-g++|g++-riscv64-linux-gnu" ;;
 	# The JVMs of other processors: where each is, its toolchain file says.
 	arm-jvm | aarch64-jvm | i686-jvm)
 		local arch

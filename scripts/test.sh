@@ -20,13 +20,17 @@ PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # (cmake/TRIPLET.cmake; - for this machine's own compilers), the target of
 # its clang toolchain file (cmake/clang-TARGET.cmake), the processors qemu
 # runs its suite as, joined by "+" (- for qemu's own choice), and what its
-# stages need beyond the base: its cross compilers and its JVM.
+# stages need beyond the base: its cross compilers and its JVM (none where
+# its toolchain file names none).
 processors=(
 	"arm|arm-linux-gnueabihf|armv7a-linux-gnueabihf|-|arm-g++ arm-jvm"
 	"armel|arm-linux-gnueabi|armv5te-linux-gnueabi|arm926+arm1176|armel-g++"
 	"aarch64|aarch64-linux-gnu|aarch64-linux-gnu|-|aarch64-g++ aarch64-jvm"
 	"i686|i686-linux-gnu|i686-linux-gnu|-|i686-g++ i686-jvm"
 	"x86_64|-|x86_64-linux-gnu|-|"
+	"mips|mipsel-linux-gnu|mipsel-linux-gnu|-|mips-g++"
+	"mips64|mipsisa64r6el-linux-gnuabi64|mipsisa64r6el-linux-gnuabi64|-|mips64-g++"
+	"riscv64|riscv64-linux-gnu|riscv64-linux-gnu|-|riscv64-g++"
 )
 processor_field() { # NAME FIELD: a field (1 triplet, 2 clang target, 3 qemu processors, 4 needs)
 	local entry fields

@@ -17,7 +17,9 @@
  * the capture shows it: an ARMv5 or ARMv6 processor runs armeabi alone, ARMv7
  * (with VFPv3) and later also armeabi-v7a, a 64-bit ARM kernel also
  * arm64-v8a; an x86 device x86, and x86_64 where its flags name long mode
- * ("lm").  A build it cannot run is named with the reason instead of
+ * ("lm"); a MIPS device mips where its "isa" names mips32r1 and mips64 where
+ * it names mips64r6; a RISC-V device riscv64 where its "isa" is rv64.  A
+ * build it cannot run is named with the reason instead of
  * answers.  The x86 builds ask the processor's CPUID, which a capture does
  * not hold: the tool takes the kernel's flags line, its view of CPUID.
  *
@@ -61,7 +63,7 @@ const char kUsage[] =
     "possible\n"
     "  -                  standard input, for one of the three\n"
     "  --abi NAME         only the build for NAME: armeabi, armeabi-v7a,\n"
-    "                     arm64-v8a, x86 or x86_64\n"
+    "                     arm64-v8a, x86, x86_64, mips, mips64 or riscv64\n"
     "  --json             print one JSON object a line per build\n"
     "  -h, --help         print this help\n"
     "Prints what each build of libplumatorinetest.so the device can run "
@@ -172,30 +174,47 @@ bool holdsAKernelField(Text text)
 
 /* What the capture says of the device, for judging which builds it runs. */
 struct Device {
-	bool arm;      // a "CPU architecture" or "Features" field
-	bool x86;      // a "flags" field
+	bool known;                // a field that names the architecture
+	Architecture architecture; // as the capture shows it
 	bool kernel64; // an arm64 kernel's "CPU architecture" (8, AArch64)
 	bool longMode; // "lm" in the flags
 	bool armv7;    // the ARM rules find ARMv7 and VFPv3
 	Text flags;
+	Text isa; // a MIPS or RISC-V kernel's "isa" field
 };
 
+/*
+ * The architecture of the kernel that wrote the capture: ARM's kernels
+ * write "CPU architecture" or "Features", x86's "flags", MIPS's "cpu model",
+ * RISC-V's an "isa" of "rv32..." or "rv64...".
+ */
 Device deviceOf(const Text *cpuinfo)
 {
 	Device d = {};
 	if (cpuinfo == nullptr)
 		return d;
-	Text architecture, features;
+	Text architecture, features, model;
 	const bool hasArchitecture =
 	    findInfoField(*cpuinfo, "CPU architecture", &architecture);
-	d.arm =
-	    hasArchitecture || findInfoField(*cpuinfo, "Features", &features);
-	d.x86 = findInfoField(*cpuinfo, "flags", &d.flags);
+	const bool hasIsa = findInfoField(*cpuinfo, "isa", &d.isa);
+	d.known = true;
+	if (hasArchitecture || findInfoField(*cpuinfo, "Features", &features))
+		d.architecture = Architecture::kArm;
+	else if (findInfoField(*cpuinfo, "flags", &d.flags))
+		d.architecture = Architecture::kX86;
+	else if (findInfoField(*cpuinfo, "cpu model", &model))
+		d.architecture = Architecture::kMips;
+	else if (hasIsa && d.isa.length >= 2 && d.isa.data[0] == 'r' &&
+		 d.isa.data[1] == 'v')
+		d.architecture = Architecture::kRiscV;
+	else
+		d.known = false;
 	d.kernel64 =
 	    hasArchitecture && architecture.length > 0 &&
 	    ((architecture.data[0] >= '8' && architecture.data[0] <= '9') ||
 	     textHasWord(architecture, "AArch64"));
-	d.longMode = d.x86 && textHasWord(d.flags, "lm");
+	d.longMode =
+	    d.architecture == Architecture::kX86 && textHasWord(d.flags, "lm");
 	const CpuFeatureMask rules =
 	    armFeaturesFromCpuinfo(cpuinfo->data, cpuinfo->length);
 	d.armv7 =
@@ -205,20 +224,38 @@ Device deviceOf(const Text *cpuinfo)
 	return d;
 }
 
+/* "an ARM", "an x86", ...: the architecture's name, for the reasons. */
+const char *const kArchitectureNames[] = {"an ARM", "an x86", "a MIPS",
+					  "a RISC-V"};
+
+const char *architectureName(Architecture a)
+{
+	return kArchitectureNames[static_cast<int>(a)];
+}
+
+/* Whether the "isa" list begins with @prefix ("rv64"). */
+bool isaStartsWith(Text isa, const char *prefix)
+{
+	const size_t length = strlen(prefix);
+	return isa.length >= length && memcmp(isa.data, prefix, length) == 0;
+}
+
 /*
  * Why the device cannot run @build, or nullptr when it can (or when the
- * capture says too little to judge).
+ * capture says too little to judge).  The text lives until the next call.
  */
 const char *whyNot(const ProcessorBuild &build, const Device &d)
 {
-	if (!d.arm && !d.x86)
+	static char why[96];
+	if (!d.known)
 		return nullptr;
-	const bool armBuild = build.family == ANDROID_CPU_FAMILY_ARM ||
-			      strcmp(build.abi, "arm64-v8a") == 0;
-	if (armBuild && !d.arm)
-		return "not an ARM device (its capture is an x86 kernel's)";
-	if (!armBuild && !d.x86)
-		return "not an x86 device (its capture is an ARM kernel's)";
+	if (build.architecture != d.architecture) {
+		snprintf(why, sizeof why,
+			 "not %s device (its capture is %s kernel's)",
+			 architectureName(build.architecture),
+			 architectureName(d.architecture));
+		return why;
+	}
 	if (strcmp(build.abi, "armeabi-v7a") == 0 && !d.armv7)
 		return "its processor is not ARMv7 with VFPv3, as the ARM "
 		       "rules "
@@ -231,6 +268,14 @@ const char *whyNot(const ProcessorBuild &build, const Device &d)
 		return "its flags name no long mode (\"lm\"): it runs no "
 		       "64-bit "
 		       "process";
+	if (strcmp(build.abi, "mips") == 0 && !textHasWord(d.isa, "mips32r1"))
+		return "its \"isa\" names no mips32r1: it runs no MIPS32 "
+		       "release 1 code";
+	if (strcmp(build.abi, "mips64") == 0 && !textHasWord(d.isa, "mips64r6"))
+		return "its \"isa\" names no mips64r6: it runs no MIPS64 "
+		       "release 6 code";
+	if (strcmp(build.abi, "riscv64") == 0 && !isaStartsWith(d.isa, "rv64"))
+		return "its \"isa\" is not rv64: it runs no 64-bit process";
 	return nullptr;
 }
 

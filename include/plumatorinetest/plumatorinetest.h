@@ -6,8 +6,11 @@
  * first call of any of the three queries and the same for the life of the
  * process: the sysfs CPU lists on every build, /proc/cpuinfo too on the
  * 32-bit ARM builds (armeabi, armeabi-v7a), CPUID on the x86 builds.  The
- * arm64-v8a, x86 and x86_64 builds never open /proc/cpuinfo.  None of the
- * queries can fail, and none ever waits for another thread.
+ * other builds (arm64-v8a, x86, x86_64, mips, mips64, riscv64) never open
+ * /proc/cpuinfo.  The family is ARM on the 32-bit ARM builds, x86 on the x86
+ * ones, MIPS on mips and mips64 (no feature bits), unknown on arm64-v8a and
+ * riscv64 (no feature bits).  None of the queries can fail, and none ever
+ * waits for another thread.
  *
  * Any thread, any signal handler (one that interrupts a first query too), a
  * child forked at any moment and the threads left when another was

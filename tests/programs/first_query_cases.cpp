@@ -432,6 +432,12 @@ const unsigned kAuditArch = AUDIT_ARCH_I386;
 const unsigned kAuditArch = AUDIT_ARCH_AARCH64;
 #elif defined(__arm__)
 const unsigned kAuditArch = AUDIT_ARCH_ARM;
+#elif defined(__mips__) && defined(__mips64)
+const unsigned kAuditArch = AUDIT_ARCH_MIPSEL64;
+#elif defined(__mips__)
+const unsigned kAuditArch = AUDIT_ARCH_MIPSEL;
+#elif defined(__riscv)
+const unsigned kAuditArch = AUDIT_ARCH_RISCV64;
 #endif
 
 // Installs a system-call filter on this process: @rules run on this

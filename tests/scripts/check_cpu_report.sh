@@ -64,7 +64,9 @@ echo "$out" | grep -qx 'android_getCpuCount:    1' || fail "count without lists:
 # Without --abi: the builds the device runs, and for the others why not.
 runs_of() { report --json "$@" | jq -r 'select(.runs) | .abi' | tr '\n' ' '; }
 for entry in "armv6-model-name.cpuinfo|armeabi " "armv7-single-block.cpuinfo|armeabi armeabi-v7a " \
-	"arm64.cpuinfo|armeabi armeabi-v7a arm64-v8a " "empty.cpuinfo|armeabi armeabi-v7a arm64-v8a x86 x86_64 "; do
+	"arm64.cpuinfo|armeabi armeabi-v7a arm64-v8a " "mips-34kc-malta.cpuinfo|mips " \
+	"mips64r6-i6400-malta.cpuinfo|mips64 " "riscv64-virt.cpuinfo|riscv64 " \
+	"empty.cpuinfo|armeabi armeabi-v7a arm64-v8a x86 x86_64 mips mips64 riscv64 "; do
 	capture=${entry%|*}
 	got=$(runs_of "$fixtures/$capture" "$lists" "$lists" 2>/dev/null)
 	[ "$got" = "${entry#*|}" ] || fail "$capture: runs $got, not ${entry#*|}"
@@ -109,7 +111,7 @@ while read -r capture list _; do
 	truth=$(with_capture "$fixtures/$capture" "$fixtures/$list" "${run[@]}" "$probe") ||
 		fail "$capture: the library's probe failed"
 	agrees "$capture" "$truth" "$tool_json"
-done < <(fixture_answers all)
+done < <(fixture_answers foreign)
 # An x86 build asks CPUID, which no capture holds: its truth is this
 # machine, whose kernel's flags line the tool reads as CPUID's view.
 case $abi in x86*)
@@ -126,7 +128,7 @@ for option in --help -h; do
 	echo "$help" | grep -q '^usage: cpu-report' || fail "$option prints no usage: $help"
 done
 
-for args in "" "a b" "--json" "- - -" "--abi mips $armv6" "--abi"; do
+for args in "" "a b" "--json" "- - -" "--abi sparc $armv6" "--abi"; do
 	# shellcheck disable=SC2086 # each case is a list of words
 	report $args >/dev/null 2>&1 </dev/null
 	[ $? -eq 2 ] || fail "arguments '$args' must exit 2"

@@ -6,12 +6,13 @@
 # library and its loader, imports nothing but the C library functions listed
 # below, runs no code of its own at load time, has unwind tables for its
 # exports, is loadable by Android's linker (16 KiB segment alignment on the
-# 64-bit ABIs), stays small once stripped, carries the hardening it was built
-# with (fortification only where the build type asks for it: "unfortified"
-# says it does not), and, for a 32-bit ARM ABI (armeabi or armeabi-v7a), has
-# that ABI's instruction set and float calling convention.  READELF is GNU's
-# or LLVM's readelf (the NDK ships only llvm-readelf); every parse that finds
-# nothing fails.  LLVM's strip, or the strip beside READELF, measures the size.
+# 64-bit ABIs and mips), stays small once stripped, carries the hardening it
+# was built with (fortification only where the build type asks for it:
+# "unfortified" says it does not), and has its ABI's machine and, for the
+# 32-bit ARM, MIPS and RISC-V ABIs, that ABI's instruction set and calling
+# convention.  READELF is GNU's or LLVM's readelf (the NDK ships only
+# llvm-readelf); every parse that finds nothing fails.  LLVM's strip, or the
+# strip beside READELF, measures the size, and LLVM's objdump reads the code.
 set -u
 readelf=$1 so=$2 map=$3 commands=$4 abi=${5:-}
 # shellcheck source=tests/scripts/checks.sh
@@ -80,7 +81,7 @@ for lib in $needed; do
 	case $lib in
 	# glibc's loader is part of the C library: ARM's stack guard lives there.
 	# An NDK build names bionic's unversioned libc.so and libdl.so.
-	libc.so.* | libpthread.so.* | libdl.so.* | ld-linux*.so.* | libc.so | libdl.so) ;;
+	libc.so.* | libpthread.so.* | libdl.so.* | ld-linux*.so.* | ld.so.1 | libc.so | libdl.so) ;;
 	*) fail "needs $lib (only the C library and its loader are allowed)" ;;
 	esac
 done
@@ -140,7 +141,44 @@ armeabi | armeabi-v7a)
 	[ "$arch" = "$want_arch" ] || fail "Tag_CPU_arch is ${arch:-not shown}, $abi is $want_arch"
 	abi_note=", $abi: EABI5, $float_name float, $want_arch"
 	;;
+mips)
+	# o32 in the header's flags; MIPS32 release 1 code: Debian's start
+	# files, built for release 2, mark the whole file release 2, so the
+	# code itself must hold no instruction that release 2 added.
+	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
+	[ "$class" = ELF32 ] || fail "$abi is ELF32, not $class"
+	[ $((flags & 0xf000)) -eq $((0x1000)) ] || fail "not the o32 ABI (flags $flags)"
+	release2=$(llvm-objdump-19 -d --no-show-raw-insn "$so" | awk '
+		$2 ~ /^(ext|ins|seb|seh|wsbh|rotr|rotrv|di|ei|rdhwr|synci|mfhc1|mthc1|ehb|jalr\.hb|jr\.hb|rdpgpr|wrpgpr)$/ { print $2 }' |
+		sort -u | tr '\n' ' ')
+	[ -z "$release2" ] || fail "holds instructions of MIPS32 release 2: $release2"
+	abi_note=", $abi: o32, MIPS32 release 1 code"
+	;;
+mips64)
+	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
+	[ "$class" = ELF64 ] || fail "$abi is ELF64 (n64), not $class"
+	[ $((flags & 0xf0000000)) -eq $((0xa0000000)) ] || fail "not MIPS64 release 6 (flags $flags)"
+	[ $((flags & 0x400)) -ne 0 ] || fail "not the IEEE 754-2008 NaN of release 6 (flags $flags)"
+	abi_note=", $abi: n64, MIPS64 release 6, NaN 2008"
+	;;
+riscv64)
+	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
+	[ "$class" = ELF64 ] || fail "$abi is ELF64, not $class"
+	[ $((flags & 0x6)) -eq $((0x4)) ] || fail "not the double-float ABI lp64d (flags $flags)"
+	abi_note=", $abi: lp64d"
+	;;
 esac
+# Each ABI's machine.
+case $abi in
+armeabi | armeabi-v7a) want_machine=ARM ;;
+arm64-v8a) want_machine=AArch64 ;;
+x86) want_machine="Intel 80386" ;;
+x86_64) want_machine="Advanced Micro Devices X86-64" ;;
+mips | mips64) want_machine="MIPS R3000" ;;
+riscv64) want_machine=RISC-V ;;
+*) want_machine=$machine ;;
+esac
+[ "$machine" = "$want_machine" ] || fail "machine \"$machine\", not $abi's \"$want_machine\""
 
 echo "$dynamic" | grep -q '(SONAME).*\[libplumatorinetest.so\]' || fail "SONAME is not libplumatorinetest.so"
 echo "$dynamic" | grep -q 'TEXTREL' && fail "has text relocations"
@@ -151,7 +189,7 @@ smallest=$(echo "$segments" | awk '$1 == "LOAD" { print $NF }' | while read -r a
 	echo $((a))
 done | sort -n | head -1)
 [ -n "$smallest" ] || fail "$readelf listed no PT_LOAD segment"
-if [ "$class" = ELF64 ] && [ "${smallest:-0}" -lt 16384 ]; then
+if { [ "$class" = ELF64 ] || [ "$abi" = mips ]; } && [ "${smallest:-0}" -lt 16384 ]; then
 	fail "a PT_LOAD is aligned to $smallest bytes: 16 KB-page devices refuse it"
 fi
 # LLVM's strip reads every processor's files; else the one beside readelf.

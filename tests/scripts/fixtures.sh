@@ -6,7 +6,7 @@
 pluma_fixtures=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures" && pwd)
 
 # fixture_answers [READER]: "capture lists mask count" per line, for every
-# capture or only those READER (all, tool) may read.
+# capture or only those READER (all, tool, foreign) may read.
 fixture_answers() {
 	awk -F'\t' -v reader="${1:-}" '!/^#/ && NF >= 5 && (reader == "" || $5 == "all" || $5 == reader) {
 		print $1, $2, $3, $4 }' "$pluma_fixtures/answers.tsv"

@@ -186,8 +186,12 @@ TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
 // alone, whether cpuinfo exists, can be read or names any feature.
 TEST_F(Detection, WithoutCpuinfoRulesOnlyTheListsCount)
 {
-	constexpr ProcessorBuild listsOnly = {
-	    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__", nullptr, false};
+	constexpr ProcessorBuild listsOnly = {"test",
+					      plumatorine::Architecture::kArm,
+					      ANDROID_CPU_FAMILY_UNKNOWN,
+					      "__test__",
+					      nullptr,
+					      false};
 	const std::string lists = fixture("cpus-0-3.list");
 	const std::string missing = dir_.path("missing");
 	const std::string cpuinfos[] = {missing, dir_.mkdir("folder"),

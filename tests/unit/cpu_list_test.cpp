@@ -86,7 +86,12 @@ TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
 int countFrom(const std::string &present, const std::string &possible)
 {
 	constexpr plumatorine::ProcessorBuild listsOnly = {
-	    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__", nullptr, false};
+	    "test",
+	    plumatorine::Architecture::kArm,
+	    ANDROID_CPU_FAMILY_UNKNOWN,
+	    "__test__",
+	    nullptr,
+	    false};
 	return plumatorine::runCpuDetection(
 		   listsOnly,
 		   {"/nonexistent", present.c_str(), possible.c_str()})
