@@ -24,7 +24,7 @@ pluma_requirement() {
 	# AddressSanitizer's runtime for clang 19 (an app's sanitizer build).
 	clang-rt-19) echo "test -d /usr/lib/llvm-19/lib/clang/19/lib/linux || test -e /usr/lib/llvm-19/lib/clang/19/lib/x86_64-unknown-linux-gnu/libclang_rt.asan.a|libclang-rt-19-dev" ;;
 	lld-19) echo "command -v ld.lld-19|lld-19" ;;
-	llvm-19) echo "command -v llvm-ar-19 && command -v llvm-ranlib-19 && command -v llvm-readelf-19 && command -v llvm-strip-19|llvm-19" ;;
+	llvm-19) echo "command -v llvm-ar-19 && command -v llvm-ranlib-19 && command -v llvm-readelf-19 && command -v llvm-strip-19 && command -v llvm-objdump-19|llvm-19" ;;
 	qemu-system-arm) echo "command -v qemu-system-arm && command -v qemu-system-aarch64|qemu-system-arm" ;;
 	qemu-system-x86) echo "command -v qemu-system-x86_64 && command -v qemu-system-i386|qemu-system-x86" ;;
 	cpio) echo "command -v cpio|cpio" ;;

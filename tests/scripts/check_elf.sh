@@ -12,7 +12,8 @@
 # 32-bit ARM, MIPS and RISC-V ABIs, that ABI's instruction set and calling
 # convention.  READELF is GNU's or LLVM's readelf (the NDK ships only
 # llvm-readelf); every parse that finds nothing fails.  LLVM's strip, or the
-# strip beside READELF, measures the size, and LLVM's objdump reads the code.
+# strip beside READELF, measures the size; LLVM's objdump, or the one beside
+# READELF, reads the code.
 set -u
 readelf=$1 so=$2 map=$3 commands=$4 abi=${5:-}
 # shellcheck source=tests/scripts/checks.sh
@@ -148,7 +149,8 @@ mips)
 	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
 	[ "$class" = ELF32 ] || fail "$abi is ELF32, not $class"
 	[ $((flags & 0xf000)) -eq $((0x1000)) ] || fail "not the o32 ABI (flags $flags)"
-	release2=$(llvm-objdump-19 -d --no-show-raw-insn "$so" | awk '
+	objdump=$(command -v llvm-objdump-19 || command -v "${readelf%readelf}objdump")
+	release2=$("$objdump" -d --no-show-raw-insn "$so" | awk '
 		$2 ~ /^(ext|ins|seb|seh|wsbh|rotr|rotrv|di|ei|rdhwr|synci|mfhc1|mthc1|ehb|jalr\.hb|jr\.hb|rdpgpr|wrpgpr)$/ { print $2 }' |
 		sort -u | tr '\n' ' ')
 	[ -z "$release2" ] || fail "holds instructions of MIPS32 release 2: $release2"
