@@ -36,9 +36,12 @@ pluma_unpack_into() { # PACKAGE DIR
 # CONFIGS (a defconfig or tinyconfig), then the configuration fragment
 # FRAGMENT of tests/kernels/configs, then TARGETS; FILES (paths under the
 # source tree, space-separated) are kept.  The build's output goes to LOG, a
-# file of the run.  Prints the entry's folder.
+# file of the run.  The entry's name carries a checksum of the fragment, so
+# a changed fragment builds its kernel anew.  Prints the entry's folder.
 pluma_kernel() {
-	local dir=$pluma_kernel_cache/$1
+	local dir sum
+	sum=$(cksum <"$pluma_kernel_configs/$6") || return 1
+	dir=$pluma_kernel_cache/$1-${sum%% *}
 	shift
 	pluma_cache_fill "$dir" pluma_kernel_into "$@" || return 1
 	echo "$dir"
