@@ -5,9 +5,9 @@
 # Debian's own kernels (armmp, arm64, rpi, amd64, 686) and kernels built once
 # from Debian's kernel source (a 16 KB-page arm64 one; ARMv5 and ARMv6 ones;
 # an ARMv7 and an arm64 one without the kernel's user helpers) boot under
-# qemu-system, in parallel, each from an initramfs that holds busybox, the
-# sysroots' loaders and C libraries (musl's for the armeabi build on the
-# kernels without helpers), the library and its probes.
+# qemu-system, as many at once as there are jobs, each from an initramfs
+# that holds busybox, the sysroots' loaders and C libraries (musl's for the
+# armeabi build on the kernels without helpers), the library and its probes.
 # On each machine the probes report what the kernel hands a process
 # (AT_HWCAP, AT_PLATFORM, the sysfs CPU lists) with the /proc/cpuinfo text
 # that process reads, and what the real library answers and reports.  Each
@@ -245,13 +245,21 @@ boot() {
 	mv "$log.text" "$log.stalled"
 	boot_once "$@"
 }
-start=$SECONDS
+# As many machines at once as there are jobs (a core each, by default): far
+# more than cores starve the guests' timers (soft lockups, an x86 kernel's
+# failed check of its timer) past their time limits.
+start=$SECONDS running=0
 for machine in "${machines[@]}"; do
 	IFS='|' read -r name qemu kernel image append _ runs <<<"$machine"
+	if [ $running -ge "$pluma_jobs" ]; then
+		wait -n
+		running=$((running - 1))
+	fi
 	boot "$name" "$qemu" "$kernel" "$image" "$append" "$runs" &
+	running=$((running + 1))
 done
 wait
-echo "${#machines[@]} machines booted and ran in parallel in $((SECONDS - start)) s"
+echo "${#machines[@]} machines booted and ran, $pluma_jobs at a time, in $((SECONDS - start)) s"
 
 section() { # LOG RUN FROM TO: the lines of RUN between markers FROM and TO
 	awk -v run="==run $2" -v from="$3" -v to="$4" '
