@@ -186,7 +186,8 @@ machines=(
 case_processes=20
 
 # boot_once NAME QEMU KERNEL IMAGE APPEND RUNS: one machine, its console in a
-# log; ended when it says it is done, or after its time limit.  For a run
+# log; ended when it says it is done, or after its time limit (60 s to start
+# /init's first run, some 180 s in all).  For a run
 # "hotplug" it adds CPUs in sockets 2 and 3 through qemu's monitor when the
 # machine is ready, and removes the one of socket 2 once both are there.
 boot_once() {
@@ -215,6 +216,8 @@ boot_once() {
 	for ((i = 0; i < 1800; i++)); do
 		kill -0 $pid 2>/dev/null || break
 		grep -q '^==done' "$log" && break
+		# A boot that has not started /init's first run in 60 s stalled.
+		[ $i -ge 600 ] && ! grep -q '^==run ' "$log" && break
 		if [ $step = 0 ] && [ -n "$drain" ] && grep -q '^==hotplug-ready' "$log"; then
 			printf 'device_add %s,socket-id=%d,core-id=0,thread-id=0,id=cpu%d\n' \
 				"$cpu" 2 2 "$cpu" 3 3 >"$log.monitor.in"
@@ -234,8 +237,8 @@ boot_once() {
 }
 
 # boot NAME ...: boot_once, and once more where the kernel never started
-# /init's first run: an emulated machine's boot can stall (once in some
-# hundreds of boots, a Raspberry Pi Zero's early in its kernel), before any
+# /init's first run: an emulated machine's boot can stall (a Raspberry Pi
+# Zero's early in its kernel, an x86 machine's in its firmware), before any
 # of the library runs.  The first boot's console stays in NAME.log.stalled.
 boot() {
 	local log=$out/$1.log
