@@ -37,18 +37,27 @@ pluma_cache_fill() {
 # the machine's dpkg architectures and package lists stay as they are and a
 # machine whose apt knows none of them downloads them all the same.
 pluma_apt_state=$pluma_cache/plumatorine-apt
-pluma_apt_architectures=(amd64 i386 armel armhf arm64)
+pluma_apt_architectures=(amd64 i386 armel armhf arm64 mipsel mips64el)
+# A sources.list line of the state's own in place of the machine's sources
+# (pluma_unpack_from_trixie sets it).
+pluma_apt_source=""
 pluma_apt_options() {
 	local arch
 	printf '%s\n' -o "Dir::State=$pluma_apt_state/state" -o "Dir::State::status=$pluma_apt_state/status" \
 		-o "Dir::Cache=$pluma_apt_state/cache"
 	for arch in "${pluma_apt_architectures[@]}"; do printf '%s\n' -o "APT::Architectures::=$arch"; done
+	if [ -n "$pluma_apt_source" ]; then
+		printf '%s\n' -o "Dir::Etc::SourceList=$pluma_apt_state/sources.list" \
+			-o "Dir::Etc::SourceParts=$pluma_apt_state/sources.list.d"
+	fi
 }
 # pluma_apt_update DIR: the package lists of the private state, read anew
 # into DIR (the state's own folder, or the one that will take its place).
 pluma_apt_update() {
 	local dir=$1 options
-	mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial" && touch "$dir/status" || return 1
+	mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial" "$dir/sources.list.d" &&
+		touch "$dir/status" || return 1
+	[ -z "$pluma_apt_source" ] || echo "$pluma_apt_source" >"$dir/sources.list" || return 1
 	mapfile -t options < <(pluma_apt_options)
 	options=("${options[@]//$pluma_apt_state/$dir}")
 	apt-get -q "${options[@]}" update >"$dir/update.log" 2>&1 || {

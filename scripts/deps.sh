@@ -27,6 +27,8 @@ pluma_requirement() {
 	llvm-19) echo "command -v llvm-ar-19 && command -v llvm-ranlib-19 && command -v llvm-readelf-19 && command -v llvm-strip-19 && command -v llvm-objdump-19|llvm-19" ;;
 	qemu-system-arm) echo "command -v qemu-system-arm && command -v qemu-system-aarch64|qemu-system-arm" ;;
 	qemu-system-x86) echo "command -v qemu-system-x86_64 && command -v qemu-system-i386|qemu-system-x86" ;;
+	qemu-system-mips) echo "command -v qemu-system-mipsel && command -v qemu-system-mips64el|qemu-system-mips" ;;
+	qemu-system-misc) echo "command -v qemu-system-riscv64|qemu-system-misc" ;;
 	cpio) echo "command -v cpio|cpio" ;;
 	make) echo "command -v make|make" ;;
 	xz) echo "command -v xz|xz-utils" ;;

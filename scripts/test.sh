@@ -82,7 +82,8 @@ stage_needs() {
 	clang-format) echo clang-format ;;
 	app-subproject) echo "${base[*]} $(cross_compilers) clang-19 lld-19 llvm-19 clang-rt-19" ;;
 	kernels)
-		echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 cpio make xz linux-source flex bison bc" \
+		echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 qemu-system-mips qemu-system-misc" \
+			"cpio make xz linux-source flex bison bc" \
 			"libssl-dev libelf-dev $(cross_compilers)"
 		;;
 	asan+ubsan | tsan | fuzz) echo "cmake ninja clang clang-rt jdk" ;;

@@ -2,24 +2,26 @@
 # SPDX-License-Identifier: Apache-2.0
 # run.sh ROOT OUT: the library on real Linux kernels of its processors.
 #
-# Debian's own kernels (armmp, arm64, rpi, amd64, 686) and kernels built once
-# from Debian's kernel source (a 16 KB-page arm64 one; ARMv5 and ARMv6 ones;
-# an ARMv7 and an arm64 one without the kernel's user helpers) boot under
-# qemu-system, as many at once as there are jobs, each from an initramfs
-# that holds busybox, the sysroots' loaders and C libraries (musl's for the
-# armeabi build on the kernels without helpers), the library and its probes.
+# Debian's own kernels (armmp, arm64, rpi, amd64, 686, 4kc-malta) and kernels
+# built once from Debian's kernel source (a 16 KB-page arm64 one; ARMv5 and
+# ARMv6 ones; an ARMv7 and an arm64 one without the kernel's user helpers; a
+# MIPS64 release 6 and a 64-bit RISC-V one) boot under qemu-system, as many
+# at once as there are jobs, each from an initramfs that holds busybox, the
+# sysroots' loaders and C libraries (musl's for the armeabi build on the
+# kernels without helpers), the library and its probes.
 # On each machine the probes report what the kernel hands a process
 # (AT_HWCAP, AT_PLATFORM, the sysfs CPU lists) with the /proc/cpuinfo text
 # that process reads, and what the real library answers and reports.  Each
 # answer is checked against those: the family of the build; on ARM the
 # features that the kernel's own capabilities imply, and the ARM rules over
 # the text read (cpu-report); on x86 the features of the kernel's "flags"
-# line; the machine's core count; the report for them.  On the 16 KB-page
-# kernel the 64-bit library must load as linked for 16 KiB and for 64 KiB
-# pages, and a 4 KiB-aligned control must be refused; on ARMv5 and ARMv6
-# machines the armhf build must die of an illegal instruction, and on the
-# kernels without user helpers an armel glibc process of SIGSEGV.  Every
-# machine has a time limit.  docs/testing.md has the table of machines.
+# line; on MIPS and RISC-V no feature; the machine's core count; the report
+# for them.  On the 16 KB-page kernel the 64-bit library must load as linked
+# for 16 KiB and for 64 KiB pages, and a 4 KiB-aligned control must be
+# refused; on ARMv5 and ARMv6 machines the armhf build must die of an illegal
+# instruction, and on the kernels without user helpers an armel glibc process
+# of SIGSEGV.  Every machine has a time limit.  docs/testing.md has the table
+# of machines.
 set -u
 root=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,7 +51,9 @@ musl=$(pluma_musl musl-armel) || die "Debian's musl for armel could not be had"
 builds=("arm|$probes|$(toolchain arm-linux-gnueabihf)" "armel|$probes|$(toolchain arm-linux-gnueabi)"
 	"musl|$probes|$(toolchain arm-linux-musleabi) -DPLUMA_MUSL_ROOT=$musl"
 	"aarch64|$probes|$(toolchain aarch64-linux-gnu)" "i686|$probes|$(toolchain i686-linux-gnu)"
-	"x86_64|$probes|" "host|pluma_cpu_report|-DPLUMA_TESTS=OFF")
+	"x86_64|$probes|" "host|pluma_cpu_report|-DPLUMA_TESTS=OFF"
+	"mips|$probes|$(toolchain mipsel-linux-gnu)" "mips64|$probes|$(toolchain mipsisa64r6el-linux-gnuabi64)"
+	"riscv64|$probes|$(toolchain riscv64-linux-gnu)")
 for size in 65536 4096; do
 	builds+=("aarch64-$size|plumatorinetest|-DPLUMA_TESTS=OFF -DPLUMA_MAX_PAGE_SIZE=$size $(toolchain aarch64-linux-gnu)")
 done
@@ -71,9 +75,13 @@ fetch() { # KEY COMMAND...: runs COMMAND in the background; its folder, later, i
 pids=()
 for package in linux-image-armmp:armhf:armmp linux-image-arm64:arm64:arm64 linux-image-rpi:armel:rpi \
 	linux-image-amd64:amd64:amd64 linux-image-686:i386:686 busybox-static:armhf:busybox-armhf \
-	busybox-static:arm64:busybox-arm64 busybox-static:armel:busybox-armel busybox-static:i386:busybox-i386; do
+	busybox-static:arm64:busybox-arm64 busybox-static:armel:busybox-armel busybox-static:i386:busybox-i386 \
+	linux-image-4kc-malta:mipsel:4kc-malta busybox-static:mipsel:busybox-mipsel \
+	busybox-static:mips64el:busybox-mips64el; do
 	fetch "${package##*:}" pluma_unpack "${package%:*}" "${package##*:}"
 done
+# Debian 12 has no riscv64 port: its busybox is Debian 13's.
+fetch busybox-riscv64 pluma_unpack_from_trixie busybox-static:riscv64 busybox-riscv64
 fetch arm64-16k pluma_kernel arm64-16k "$out/kernel-arm64-16k.log" arm64 aarch64-linux-gnu- \
 	tinyconfig arm64-16k.config Image arch/arm64/boot/Image
 fetch armv5 pluma_kernel armv5-versatile "$out/kernel-armv5.log" arm arm-linux-gnueabi- \
@@ -86,6 +94,10 @@ fetch armv7-no-helpers pluma_kernel armv7-no-helpers "$out/kernel-armv7-no-helpe
 	arm-linux-gnueabi- tinyconfig armv7-no-helpers.config zImage arch/arm/boot/zImage
 fetch arm64-compat-no-helpers pluma_kernel arm64-compat-no-helpers "$out/kernel-arm64-compat-no-helpers.log" \
 	arm64 aarch64-linux-gnu- tinyconfig arm64-compat-no-helpers.config Image arch/arm64/boot/Image
+fetch mips64r6-malta pluma_kernel mips64r6-malta "$out/kernel-mips64r6-malta.log" mips \
+	mipsisa64r6el-linux-gnuabi64- tinyconfig mips64r6-malta.config vmlinux vmlinux
+fetch riscv64-virt pluma_kernel riscv64-virt "$out/kernel-riscv64-virt.log" riscv riscv64-linux-gnu- \
+	tinyconfig riscv64-virt.config Image arch/riscv/boot/Image
 for pid in "${pids[@]}"; do wait "$pid" || die "the machines' kernels or busybox could not be had"; done
 for file in "$out"/fetch-*; do entries[${file##*/fetch-}]=$(cat "$file"); done
 image_of() { echo "${entries[$1]}"/root/boot/vmlinuz-*; }
@@ -96,6 +108,7 @@ kernel_16k=${entries[arm64-16k]}/Image
 armv5=${entries[armv5]}/zImage armv6=${entries[armv6]}/zImage
 armv7_no_helpers=${entries[armv7-no-helpers]}/zImage
 arm64_no_helpers=${entries[arm64-compat-no-helpers]}/Image
+malta=$(image_of 4kc-malta) mips64r6=${entries[mips64r6-malta]}/vmlinux riscv64=${entries[riscv64-virt]}/Image
 
 # probes_into TREE DIR LIBS LOADER BUILD [LIB...]: a build's probes into
 # TREE/binDIR, and into TREE/libDIR the loader and the C and C++ libraries
@@ -113,12 +126,16 @@ probes_into() {
 }
 
 # initramfs KIND: the image for armhf (32-bit ARMv7 kernels), arm64, armel
-# (ARMv5 and ARMv6 kernels) or x86 machines.
+# (ARMv5 and ARMv6 kernels), x86, mips, mips64 or riscv64 machines.
 initramfs() {
-	local kind=$1 tree=$out/initramfs-$1 busybox=$1 size
-	[ "$kind" = x86 ] && busybox=i386
+	local kind=$1 tree=$out/initramfs-$1 busybox=$1 size found
+	case $kind in x86) busybox=i386 ;; mips) busybox=mipsel ;; mips64) busybox=mips64el ;; esac
 	rm -rf "$tree" && mkdir -p "$tree"/{bin,proc,sys,dev}
-	cp "${entries[busybox-$busybox]}/root/bin/busybox" "$tree/bin/"
+	# Debian 13's packages keep it in /usr/bin.
+	for found in "${entries[busybox-$busybox]}"/root/{bin,usr/bin}/busybox; do
+		[ -f "$found" ] && cp "$found" "$tree/bin/"
+	done
+	[ -x "$tree/bin/busybox" ] || return 1
 	cp "$here/init" "$tree/init" && chmod +x "$tree/init"
 	case $kind in
 	armhf | arm64)
@@ -136,6 +153,15 @@ initramfs() {
 		probes_into "$tree" 32 /usr/i686-linux-gnu/lib ld-linux.so.2 "$out/i686" || return 1
 		probes_into "$tree" 64 /lib/x86_64-linux-gnu ld-linux-x86-64.so.2 "$out/x86_64" || return 1
 		;;
+	mips) probes_into "$tree" 32 /usr/mipsel-linux-gnu/lib ld.so.1 "$out/mips" || return 1 ;;
+	# The release 6 sysroot keeps its loader in lib64.
+	mips64)
+		probes_into "$tree" 64 /usr/mipsisa64r6el-linux-gnuabi64/lib ../lib64/ld-linux-mipsn8.so.1 \
+			"$out/mips64" || return 1
+		;;
+	riscv64)
+		probes_into "$tree" 64 /usr/riscv64-linux-gnu/lib ld-linux-riscv64-lp64d.so.1 "$out/riscv64" || return 1
+		;;
 	esac
 	if [ "$kind" = arm64 ]; then
 		probes_into "$tree" 64 /usr/aarch64-linux-gnu/lib ld-linux-aarch64.so.1 "$out/aarch64" || return 1
@@ -147,15 +173,20 @@ initramfs() {
 	fi
 	(cd "$tree" && find . | cpio -o -H newc --quiet) >"$out/initramfs-$kind.cpio"
 }
-for kind in armhf arm64 armel x86; do
+for kind in armhf arm64 armel x86 mips mips64 riscv64; do
 	initramfs $kind || die "cannot make the $kind initramfs image"
 done
 
 # name | qemu, machine and processor | kernel | image | console and kernel
 # arguments | cores the library must count | runs
 arm=qemu-system-arm aarch64=qemu-system-aarch64 x86=qemu-system-x86_64
+mipsel="qemu-system-mipsel -M malta" mips64el="qemu-system-mips64el -M malta" riscv="qemu-system-riscv64 -M virt"
 # The x86 kernels skip their check of the IO-APIC timer, which fails when
-# many machines share a few cores (a panic at boot, seen on 2 cores).
+# many machines share a few cores (a panic at boot, seen on 2 cores).  The
+# 32-bit MIPS machine has one core: qemu's two-VPE 34Kf hung in 3 of 6 boots
+# under load.  The MIPS64 one keeps its second core offline from boot
+# (maxcpus=1): taking it offline later hangs or panics qemu's I6400.  Its
+# R2-to-R6 emulator runs Debian's busybox, release 2 code.
 ama="console=ttyAMA0" ttys0="console=ttyS0 no_timer_check" rpi_dtb=$(dtb_of rpi bcm2835-rpi-zero.dtb)
 machines=(
 	"cortex-a15|$arm -M virt,highmem=off -cpu cortex-a15 -smp 4|$armmp|armhf|$ama|4|arm32 arm32-cases"
@@ -179,6 +210,9 @@ machines=(
 	"x86-qemu64|$x86 -cpu qemu64 -smp 1|$amd64|x86|$ttys0|1|x86_64 i686"
 	"x86-hotplug|$x86 -cpu Haswell-noTSX -smp 2,maxcpus=4,sockets=4,cores=1,threads=1|$amd64|x86|$ttys0|3|hotplug x86_64"
 	"i686-n270|qemu-system-i386 -cpu n270 -smp 1|$i686|x86|$ttys0|1|i686"
+	"mips-malta|$mipsel -cpu 24Kf -m 256|$malta|mips|$ttys0|1|mips32 mips32-cases"
+	"mips64r6-malta|$mips64el -cpu I6400 -smp 2|$mips64r6|mips64|$ttys0 mipsr2emu ieee754=relaxed maxcpus=1|2|mips64"
+	"riscv64-virt|$riscv -cpu rv64,zba=true,zbb=true,zbs=true -smp 2|$riscv64|riscv64|$ttys0|2|riscv64-cases offline-cpu1 riscv64"
 )
 
 # The processes each of the first query's cases runs in, on every machine
@@ -359,11 +393,16 @@ check_answers() { # NAME LOG RUN CORES
 		fail "$name, $run: no answers: $(tail -5 "$log")"
 		return
 	fi
-	case $run in native64-*) build=aarch64 ;; x86_64) build=x86_64 ;; i686) build=i686 ;; *) build=arm ;; esac
-	read -r macro code family_name _ < <(build_facts $build)
+	case $run in
+	native64-*) build=aarch64 ;;
+	x86_64 | i686 | mips64 | riscv64) build=$run ;;
+	mips32) build=mips ;;
+	*) build=arm ;;
+	esac
+	read -r macro code family_name _ < <(build_facts "$build")
 	[ "$family" = "$code" ] || fail "$name, $run: family $family, the $build build reports $code"
 	case $build in
-	aarch64)
+	aarch64 | mips | mips64 | riscv64)
 		expected_mask=0x0
 		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
 		;;
