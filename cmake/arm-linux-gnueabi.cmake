@@ -3,7 +3,7 @@
 # with Debian's armel cross toolchain.  The tests run under qemu-arm as an
 # ARMv5TE processor (PLUMA_QEMU_CPU, default arm926; arm1176 is an ARMv6),
 # with the cross sysroot's libraries pinned, and MainActivity on Debian's
-# armel JVM, unpacked by scripts/armel-jvm.sh (PLUMA_TARGET_JAVA_ROOT).
+# armel JVM, unpacked by scripts/unpacked-jvm.sh armel (PLUMA_TARGET_JAVA_ROOT).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(PLUMA_TRIPLET arm-linux-gnueabi)
@@ -13,8 +13,5 @@ set(CMAKE_C_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
 set(PLUMA_QEMU_CPU arm926 CACHE STRING "The processor qemu-arm runs the tests as")
 set(PLUMA_QEMU qemu-arm -cpu ${PLUMA_QEMU_CPU})
-set(PLUMA_TARGET_JAVA_ROOT "" CACHE PATH
-  "Where Debian's armel JVM and its libraries are unpacked: the folder scripts/armel-jvm.sh prints")
-set(PLUMA_TARGET_JAVA_LIBS ${PLUMA_TARGET_JAVA_ROOT})
-set(PLUMA_TARGET_JAVA ${PLUMA_TARGET_JAVA_ROOT}/usr/lib/jvm/java-17-openjdk-armel/bin/java)
+set(PLUMA_UNPACKED_JVM armel java-17-openjdk-armel)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

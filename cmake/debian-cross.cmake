@@ -20,8 +20,17 @@ else()
 endif()
 set(PLUMA_SYSROOT /usr/${PLUMA_TRIPLET})
 # Where the processor's JVM finds its libraries under qemu: the system's own
-# multiarch folders, unless the JVM was unpacked with its libraries elsewhere.
-if(NOT PLUMA_TARGET_JAVA_LIBS)
+# multiarch folders, unless the JVM is one that scripts/unpacked-jvm.sh
+# unpacks with its libraries (PLUMA_UNPACKED_JVM: the Debian architecture,
+# and the JVM's folder under usr/lib/jvm).
+if(PLUMA_UNPACKED_JVM)
+  list(GET PLUMA_UNPACKED_JVM 0 pluma_jvm_arch)
+  list(GET PLUMA_UNPACKED_JVM 1 pluma_jvm_folder)
+  set(PLUMA_TARGET_JAVA_ROOT "" CACHE PATH
+    "Where Debian's ${pluma_jvm_arch} JVM and its libraries are unpacked: the folder scripts/unpacked-jvm.sh ${pluma_jvm_arch} prints")
+  set(PLUMA_TARGET_JAVA_LIBS ${PLUMA_TARGET_JAVA_ROOT})
+  set(PLUMA_TARGET_JAVA ${PLUMA_TARGET_JAVA_ROOT}/usr/lib/jvm/${pluma_jvm_folder}/bin/java)
+else()
   set(PLUMA_TARGET_JAVA_LIBS /)
 endif()
 set(CMAKE_FIND_ROOT_PATH ${PLUMA_SYSROOT})

@@ -39,7 +39,7 @@ pluma_cache_fill() {
 pluma_apt_state=$pluma_cache/plumatorine-apt
 pluma_apt_architectures=(amd64 i386 armel armhf arm64 mipsel mips64el)
 # A sources.list line of the state's own in place of the machine's sources
-# (pluma_unpack_from_trixie sets it).
+# (pluma_from_trixie sets it).
 pluma_apt_source=""
 pluma_apt_options() {
 	local arch
@@ -73,6 +73,15 @@ pluma_apt_private() {
 	pluma_cache_fill "$pluma_apt_state" pluma_apt_update || return 1
 	mapfile -t options < <(pluma_apt_options)
 	"$tool" -q "${options[@]}" "$@"
+}
+
+# pluma_from_trixie ARCH COMMAND...: COMMAND with the apt state of Debian 13
+# (trixie) and architecture ARCH alone, for a processor Debian 12 has no port
+# of (riscv64).
+pluma_from_trixie() {
+	local pluma_apt_state=$pluma_cache/plumatorine-apt-trixie pluma_apt_architectures=("$1")
+	local pluma_apt_source="deb [arch=$1] http://deb.debian.org/debian trixie main"
+	"${@:2}"
 }
 
 pluma_apt_download() { # DIR PACKAGE...: the packages' .deb files into DIR

@@ -20,17 +20,18 @@ PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # (cmake/TRIPLET.cmake; - for this machine's own compilers), the target of
 # its clang toolchain file (cmake/clang-TARGET.cmake), the processors qemu
 # runs its suite as, joined by "+" (- for qemu's own choice), and what its
-# stages need beyond the base: its cross compilers and its JVM (none where
-# its toolchain file names none).
+# stages need beyond the base: its cross compilers and its JVM, installed
+# (NAME-jvm) or unpacked (unpacked-jvm:ARCH, by scripts/unpacked-jvm.sh);
+# none where its toolchain file names none.
 processors=(
 	"arm|arm-linux-gnueabihf|armv7a-linux-gnueabihf|-|arm-g++ arm-jvm"
-	"armel|arm-linux-gnueabi|armv5te-linux-gnueabi|arm926+arm1176|armel-g++"
+	"armel|arm-linux-gnueabi|armv5te-linux-gnueabi|arm926+arm1176|armel-g++ unpacked-jvm:armel"
 	"aarch64|aarch64-linux-gnu|aarch64-linux-gnu|-|aarch64-g++ aarch64-jvm"
 	"i686|i686-linux-gnu|i686-linux-gnu|-|i686-g++ i686-jvm"
 	"x86_64|-|x86_64-linux-gnu|-|"
 	"mips|mipsel-linux-gnu|mipsel-linux-gnu|-|mips-g++"
 	"mips64|mipsisa64r6el-linux-gnuabi64|mipsisa64r6el-linux-gnuabi64|-|mips64-g++"
-	"riscv64|riscv64-linux-gnu|riscv64-linux-gnu|-|riscv64-g++"
+	"riscv64|riscv64-linux-gnu|riscv64-linux-gnu|-|riscv64-g++ unpacked-jvm:riscv64"
 )
 processor_field() { # NAME FIELD: a field (1 triplet, 2 clang target, 3 qemu processors, 4 needs)
 	local entry fields
@@ -89,7 +90,7 @@ stage_needs() {
 	asan+ubsan | tsan | fuzz) echo "cmake ninja clang clang-rt jdk" ;;
 	memcheck) echo "cmake ninja g++ jdk gtest valgrind" ;;
 	*)
-		echo "${base[*]} $(processor_field "$(processor_of_stage "$1")" 4)"
+		echo "${base[*]} $(processor_field "$(processor_of_stage "$1")" 4 | sed 's/unpacked-jvm:[^ ]*//')"
 		case $1 in clang-*) echo "clang-19 lld-19 llvm-19" ;; esac
 		;;
 	esac
@@ -238,15 +239,18 @@ stage host-debug host_suite "$out/debug" -DCMAKE_BUILD_TYPE=Debug
 # suite NAME PROCESSOR CMAKE-ARGS...: one cross build's suite, run once for
 # each processor qemu runs it as.
 suite() {
-	local name=$1 processor=$2 cpus first cpu dir=$out/$1
+	local name=$1 processor=$2 cpus first cpu dir=$out/$1 need jvm
 	shift 2
 	cpus=$(processor_field "$processor" 3)
 	[ "$cpus" = - ] && cpus=""
 	first=${cpus%%+*}
-	if [ "$processor" = armel ]; then
-		"$PLUMA_ROOT/scripts/armel-jvm.sh" >/dev/null || return 1
-		set -- "$@" -DPLUMA_TARGET_JAVA_ROOT="$("$PLUMA_ROOT/scripts/armel-jvm.sh")"
-	fi
+	for need in $(processor_field "$processor" 4); do
+		case $need in unpacked-jvm:*)
+			jvm=$("$PLUMA_ROOT/scripts/unpacked-jvm.sh" "${need#*:}") || return 1
+			set -- "$@" -DPLUMA_TARGET_JAVA_ROOT="$jvm"
+			;;
+		esac
+	done
 	build_and_test "$dir" -- -DPLUMA_JAVA=ON "$(gtest_arg "$name")" "$@" \
 		${first:+-DPLUMA_QEMU_CPU="$first"} || return 1
 	cpus=${cpus#"$first"}

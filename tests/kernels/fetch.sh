@@ -26,14 +26,6 @@ pluma_unpack() {
 	pluma_cache_fill "$dir" pluma_unpack_into "$real" >&2 || return 1
 	echo "$dir"
 }
-# pluma_unpack_from_trixie PACKAGE:ARCH NAME: as pluma_unpack, from Debian 13
-# (trixie), through an apt state of that release's archive alone, for a
-# processor Debian 12 has no port of (riscv64).
-pluma_unpack_from_trixie() {
-	local pluma_apt_state=$pluma_cache/plumatorine-apt-trixie pluma_apt_architectures=("${1##*:}")
-	local pluma_apt_source="deb [arch=${1##*:}] http://deb.debian.org/debian trixie main"
-	pluma_unpack "$@"
-}
 pluma_unpack_into() { # PACKAGE DIR
 	pluma_download_into "$1" "$2/root" || return 1
 	rm -rf "$2/root/lib/modules" "$2/root/usr/lib/modules"

@@ -81,7 +81,7 @@ for package in linux-image-armmp:armhf:armmp linux-image-arm64:arm64:arm64 linux
 	fetch "${package##*:}" pluma_unpack "${package%:*}" "${package##*:}"
 done
 # Debian 12 has no riscv64 port: its busybox is Debian 13's.
-fetch busybox-riscv64 pluma_unpack_from_trixie busybox-static:riscv64 busybox-riscv64
+fetch busybox-riscv64 pluma_from_trixie riscv64 pluma_unpack busybox-static:riscv64 busybox-riscv64
 fetch arm64-16k pluma_kernel arm64-16k "$out/kernel-arm64-16k.log" arm64 aarch64-linux-gnu- \
 	tinyconfig arm64-16k.config Image arch/arm64/boot/Image
 fetch armv5 pluma_kernel armv5-versatile "$out/kernel-armv5.log" arm arm-linux-gnueabi- \
