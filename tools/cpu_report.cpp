@@ -183,6 +183,13 @@ struct Device {
 	Text isa; // a MIPS or RISC-V kernel's "isa" field
 };
 
+/* Whether the "isa" list begins with @prefix ("rv64"). */
+bool isaStartsWith(Text isa, const char *prefix)
+{
+	const size_t length = strlen(prefix);
+	return isa.length >= length && memcmp(isa.data, prefix, length) == 0;
+}
+
 /*
  * The architecture of the kernel that wrote the capture: ARM's kernels
  * write "CPU architecture" or "Features", x86's "flags", MIPS's "cpu model",
@@ -196,7 +203,7 @@ Device deviceOf(const Text *cpuinfo)
 	Text architecture, features, model;
 	const bool hasArchitecture =
 	    findInfoField(*cpuinfo, "CPU architecture", &architecture);
-	const bool hasIsa = findInfoField(*cpuinfo, "isa", &d.isa);
+	findInfoField(*cpuinfo, "isa", &d.isa);
 	d.known = true;
 	if (hasArchitecture || findInfoField(*cpuinfo, "Features", &features))
 		d.architecture = Architecture::kArm;
@@ -204,8 +211,7 @@ Device deviceOf(const Text *cpuinfo)
 		d.architecture = Architecture::kX86;
 	else if (findInfoField(*cpuinfo, "cpu model", &model))
 		d.architecture = Architecture::kMips;
-	else if (hasIsa && d.isa.length >= 2 && d.isa.data[0] == 'r' &&
-		 d.isa.data[1] == 'v')
+	else if (isaStartsWith(d.isa, "rv"))
 		d.architecture = Architecture::kRiscV;
 	else
 		d.known = false;
@@ -231,13 +237,6 @@ const char *const kArchitectureNames[] = {"an ARM", "an x86", "a MIPS",
 const char *architectureName(Architecture a)
 {
 	return kArchitectureNames[static_cast<int>(a)];
-}
-
-/* Whether the "isa" list begins with @prefix ("rv64"). */
-bool isaStartsWith(Text isa, const char *prefix)
-{
-	const size_t length = strlen(prefix);
-	return isa.length >= length && memcmp(isa.data, prefix, length) == 0;
 }
 
 /*
