@@ -126,12 +126,13 @@ else
 fi
 unwind=$([ "$machine" = ARM ] && echo "ARM unwind index over the exports" || echo ".eh_frame")
 
-# The 32-bit ARM ABIs: the EABI version and float convention in the header's
-# flags, and the architecture in the build attributes.
+# Each ABI's rules over the header's flags (LLVM's readelf prints some in
+# capitals): on 32-bit ARM the EABI version and float convention, and the
+# architecture in the build attributes.
 abi_note=""
+flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
 case $abi in
 armeabi | armeabi-v7a)
-	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-f]*\).*/\1/p')
 	attributes=$("$readelf" -A "$so")
 	arch=$(echo "$attributes" | sed -n 's/^ *Tag_CPU_arch: *//p; s/^ *Description: ARM \(v[0-9].*\)/\1/p' | head -1)
 	want_float=0x400 want_arch=v7 float_name=hard
@@ -146,7 +147,6 @@ mips)
 	# o32 in the header's flags; MIPS32 release 1 code: Debian's start
 	# files, built for release 2, mark the whole file release 2, so the
 	# code itself must hold no instruction that release 2 added.
-	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
 	[ "$class" = ELF32 ] || fail "$abi is ELF32, not $class"
 	[ $((flags & 0xf000)) -eq $((0x1000)) ] || fail "not the o32 ABI (flags $flags)"
 	objdump=$(command -v llvm-objdump-19 || command -v "${readelf%readelf}objdump")
@@ -157,14 +157,12 @@ mips)
 	abi_note=", $abi: o32, MIPS32 release 1 code"
 	;;
 mips64)
-	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
 	[ "$class" = ELF64 ] || fail "$abi is ELF64 (n64), not $class"
 	[ $((flags & 0xf0000000)) -eq $((0xa0000000)) ] || fail "not MIPS64 release 6 (flags $flags)"
 	[ $((flags & 0x400)) -ne 0 ] || fail "not the IEEE 754-2008 NaN of release 6 (flags $flags)"
 	abi_note=", $abi: n64, MIPS64 release 6, NaN 2008"
 	;;
 riscv64)
-	flags=$("$readelf" -h "$so" | sed -n 's/^ *Flags: *\(0x[0-9a-fA-F]*\).*/\1/p')
 	[ "$class" = ELF64 ] || fail "$abi is ELF64, not $class"
 	[ $((flags & 0x6)) -eq $((0x4)) ] || fail "not the double-float ABI lp64d (flags $flags)"
 	abi_note=", $abi: lp64d"
