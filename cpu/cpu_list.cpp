@@ -81,7 +81,7 @@ void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
 	}
 }
 
-int usableCpuCount(CpuMask present, CpuMask possible)
+int countUsableCpus(CpuMask present, CpuMask possible)
 {
 	return __builtin_popcount(present & possible);
 }

@@ -31,8 +31,8 @@ inline constexpr size_t kCpuListCapacity = 64;
  */
 void parseCpuRangeList(CpuMask *mask, const char *text, size_t length);
 
-/* usableCpuCount - how many CPUs @present and @possible both name, 0 to 32 */
-int usableCpuCount(CpuMask present, CpuMask possible);
+/* countUsableCpus - how many CPUs @present and @possible both name, 0 to 32 */
+int countUsableCpus(CpuMask present, CpuMask possible);
 
 } // namespace plumatorine
 

@@ -50,7 +50,7 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
 						       texts.cpuinfo->length);
 	}
 	const int usable =
-	    usableCpuCount(cpusOf(texts.present), cpusOf(texts.possible));
+	    countUsableCpus(cpusOf(texts.present), cpusOf(texts.possible));
 	answers.count = usable > 0 ? usable : 1;
 	return answers;
 }
