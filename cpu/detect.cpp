@@ -35,6 +35,41 @@ const Text *readInto(const char *path, char (&buffer)[N], Text *text)
 	return text;
 }
 
+/* Nothing read: the texts of a build whose cpuinfo could not be read. */
+constexpr CpuTexts kNothingRead = {nullptr, nullptr, nullptr};
+
+/* answersFrom() with @cpuinfo and what the two lists of @sources hold. */
+CpuAnswers fromLists(const ProcessorBuild &build, const CpuSources &sources,
+		     const Text *cpuinfo, CpuFeatureMask processor)
+{
+	char present[kCpuListCapacity], possible[kCpuListCapacity];
+	Text presentText, possibleText;
+	const Text *const presentRead =
+	    readInto(sources.present, present, &presentText);
+	const Text *const possibleRead =
+	    readInto(sources.possible, possible, &possibleText);
+	return answersFrom(build, {cpuinfo, presentRead, possibleRead},
+			   processor);
+}
+
+/*
+ * The procedure of a build with cpuinfo rules: cpuinfo, then the lists only
+ * if it could be read.  A function of its own, never inlined, so that only
+ * such a build's first query has cpuinfo's buffer on its stack.
+ */
+__attribute__((noinline)) CpuAnswers
+fromCpuinfoAndLists(const ProcessorBuild &build, const CpuSources &sources,
+		    CpuFeatureMask processor)
+{
+	char cpuinfo[kCpuinfoCapacity];
+	Text cpuinfoText;
+	const Text *const cpuinfoRead =
+	    readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
+	if (cpuinfoRead == nullptr)
+		return answersFrom(build, kNothingRead, processor);
+	return fromLists(build, sources, cpuinfoRead, processor);
+}
+
 } // namespace
 
 CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
@@ -58,30 +93,11 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
 CpuAnswers runCpuDetection(const ProcessorBuild &build,
 			   const CpuSources &sources)
 {
-	/*
-	 * The texts are named one by one, not set up as one record of nulls,
-	 * which an unoptimised build would clear with a call of memset.
-	 */
 	const CpuFeatureMask processor =
 	    build.asksProcessor ? askThisProcessor() : 0;
-	char cpuinfo[kCpuinfoCapacity];
-	Text cpuinfoText;
-	const Text *cpuinfoRead = nullptr;
-	if (build.cpuinfoRules != nullptr) {
-		cpuinfoRead = readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
-		if (cpuinfoRead == nullptr)
-			return answersFrom(
-			    build, {cpuinfoRead, cpuinfoRead, cpuinfoRead},
-			    processor);
-	}
-	char present[kCpuListCapacity], possible[kCpuListCapacity];
-	Text presentText, possibleText;
-	const Text *const presentRead =
-	    readInto(sources.present, present, &presentText);
-	const Text *const possibleRead =
-	    readInto(sources.possible, possible, &possibleText);
-	return answersFrom(build, {cpuinfoRead, presentRead, possibleRead},
-			   processor);
+	if (build.cpuinfoRules != nullptr)
+		return fromCpuinfoAndLists(build, sources, processor);
+	return fromLists(build, sources, nullptr, processor);
 }
 
 } // namespace plumatorine

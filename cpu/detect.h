@@ -77,7 +77,8 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
  * two lists (at most kCpuListCapacity bytes each).  Opens, reads and closes
  * each file once, asks the processor (askThisProcessor) for a build that
  * asks it, and answers answersFrom() of what it read.  Allocates nothing and
- * keeps nothing.  Needs about 4.3 KiB of stack.
+ * keeps nothing.  Stack: about 4.3 KiB for a build with cpuinfo rules, whose
+ * buffer is on it; under 1 KiB for any other.
  */
 CpuAnswers runCpuDetection(const ProcessorBuild &build,
 			   const CpuSources &sources);

@@ -27,9 +27,10 @@
  * in use, say), the answers stand for the life of the process: a 32-bit ARM
  * build without /proc/cpuinfo answers its defaults (family ARM, no feature,
  * one core), and any build without the CPU lists one core.  An app that
- * cares asks early.  The first query needs about 5 KiB of stack: a handler
- * on an alternate signal stack that may make it needs one of SIGSTKSZ bytes
- * (4 KiB is not enough).
+ * cares asks early.  Stack: the first query of the 32-bit ARM builds, which
+ * read /proc/cpuinfo into a buffer on it, needs about 5 KiB, so a handler on
+ * an alternate signal stack that may make it needs one of SIGSTKSZ bytes
+ * (4 KiB is not enough); that of every other build needs under 1 KiB.
  */
 #ifndef PLUMATORINETEST_PLUMATORINETEST_H
 #define PLUMATORINETEST_PLUMATORINETEST_H

@@ -33,6 +33,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/processor_build.h"
 #include "tests/support/answers.h"
 #include "tests/support/process.h"
 
@@ -534,10 +535,33 @@ extern "C" void askOnAltStack(int)
 	gOnAltStackDone = 1;
 }
 
+// The least alternate stack the header promises a handler's first query:
+// SIGSTKSZ bytes for a build that reads /proc/cpuinfo into a buffer on it,
+// the kernel's least signal stack and 1 KiB for any other.  AddressSanitizer
+// widens every frame, so its builds get SIGSTKSZ bytes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kWideFrames = true;
+#elif defined(__has_feature)
+constexpr bool kWideFrames = __has_feature(address_sanitizer);
+#else
+constexpr bool kWideFrames = false;
+#endif
+size_t promisedStack()
+{
+	if (kWideFrames || plumatorine::kThisBuild.cpuinfoRules != nullptr)
+		return static_cast<size_t>(SIGSTKSZ);
+#ifdef _SC_MINSIGSTKSZ
+	const long least = sysconf(_SC_MINSIGSTKSZ);
+#else
+	const long least = MINSIGSTKSZ;
+#endif
+	return static_cast<size_t>(least > 0 ? least : MINSIGSTKSZ) + 1024;
+}
+
 const char *onAlternateStack()
 {
 	const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-	const size_t size = static_cast<size_t>(SIGSTKSZ);
+	const size_t size = promisedStack();
 	char *area = static_cast<char *>(
 	    mmap(nullptr, page + size, PROT_READ | PROT_WRITE,
 		 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
