@@ -126,6 +126,18 @@ else
 fi
 unwind=$([ "$machine" = ARM ] && echo "ARM unwind index over the exports" || echo ".eh_frame")
 
+# Only its own processor's code, and none that only the tools call (the x86
+# flags line is cpu-report's): named in the symbol table, which an unstripped
+# build has.
+symbols=$("$readelf" -W -C -s "$so" | awk '$1 ~ /^[0-9]+:$/ { print $8 }')
+[ -n "$symbols" ] || fail "$readelf listed no symbols"
+foreign=(x86FeaturesFromFlags)
+case $abi in armeabi | armeabi-v7a) ;; *) foreign+=(armFeaturesFromCpuinfo findInfoField textHasWord) ;; esac
+case $abi in x86 | x86_64) ;; *) foreign+=(readX86Features x86FeaturesFromCpuid) ;; esac
+for name in "${foreign[@]}"; do
+	echo "$symbols" | grep -q "plumatorine::$name(" && fail "holds $name, which this build never runs"
+done
+
 # Each ABI's rules over the header's flags (LLVM's readelf prints some in
 # capitals): on 32-bit ARM the EABI version and float convention, and the
 # architecture in the build attributes.
@@ -225,4 +237,4 @@ fi
 echo "$so ($(basename "$readelf")): exports $(echo "$expected" | wc -l) as $(basename "$map") lists," \
 	"own calls bound to itself, imports $(echo "$imports" | wc -l) allowed names," \
 	"NEEDED: $(echo "$needed" | tr '\n' ' ')SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector, $fortified," \
-	"nothing run at load, $unwind, PT_LOAD aligned to $smallest, $size bytes stripped$abi_note"
+	"nothing run at load, $unwind, none of ${foreign[*]}, PT_LOAD aligned to $smallest, $size bytes stripped$abi_note"
