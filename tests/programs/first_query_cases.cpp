@@ -81,8 +81,10 @@ Outcome inProcess(const char *(*body)(), Verdict *verdict)
 	const pid_t child = fork();
 	if (child == 0) {
 		// A group of its own, so that a hung case goes with all the
-		// processes it started.
+		// processes it started; moments of its own to aim at, where
+		// it would otherwise draw its parent's sequence.
 		setpgid(0, 0);
+		srandom(static_cast<unsigned>(getpid()));
 		close(channel[0]);
 		gVerdictPipe = channel[1];
 		finish(body());
@@ -321,6 +323,26 @@ const char *mainExitInHandler()
 
 pthread_barrier_t gCancelStart;
 
+extern "C" void *waitForCancel(void *)
+{
+	for (;;)
+		pause();
+}
+
+// Cancels one thread that waits for it, so that the C library has made
+// ready what its first cancel needs (glibc loads libgcc_s to unwind,
+// which takes longer than a first query): the aimed cancel then acts at
+// its moment.
+const char *readyCancellation()
+{
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, waitForCancel, nullptr) != 0)
+		return "cannot start a thread";
+	pthread_cancel(thread);
+	pthread_join(thread, nullptr);
+	return nullptr;
+}
+
 extern "C" void *askThenWait(void *)
 {
 	pthread_barrier_wait(&gCancelStart);
@@ -331,6 +353,8 @@ extern "C" void *askThenWait(void *)
 
 const char *cancelled()
 {
+	if (const char *wrong = readyCancellation())
+		return wrong;
 	const int before = openDescriptorCount();
 	pthread_barrier_init(&gCancelStart, nullptr, 2);
 	pthread_t thread;
