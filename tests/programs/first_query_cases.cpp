@@ -366,6 +366,74 @@ const char *cancelled()
 	return nothingLeftBy(thread, before);
 }
 
+// An asynchronous cancel made pending at a random moment of the first query
+// acts only once the query has given back errno and the mask: the thread's
+// cleanup then finds the caller's errno and the caller's mask.  The moment
+// is aimed from the thread's start of the query, which it says with a plain
+// word (ARMv5 has no atomic instructions).
+sigset_t gCancelledCallerMask;
+volatile sig_atomic_t gCleanupErrno, gCleanupMaskKept, gCleanupRan,
+    gCancelledAsks;
+
+extern "C" void judgeCleanup(void *)
+{
+	sigset_t now;
+	pthread_sigmask(SIG_BLOCK, nullptr, &now);
+	bool kept = true;
+	for (int signal = 1; signal <= SIGRTMAX; signal++)
+		if ((signal < 32 || signal >= SIGRTMIN) &&
+		    sigismember(&now, signal) !=
+			sigismember(&gCancelledCallerMask, signal))
+			kept = false;
+	gCleanupMaskKept = kept;
+	gCleanupErrno = errno;
+	gCleanupRan = 1;
+}
+
+extern "C" void *askAsynchronouslyCancellable(void *)
+{
+	pthread_sigmask(SIG_BLOCK, nullptr, &gCancelledCallerMask);
+	pthread_cleanup_push(judgeCleanup, nullptr);
+	errno = ENOTRECOVERABLE;
+	pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+	gCancelledAsks = 1;
+	ask();
+	for (;;)
+		pause(); // where a C library that defers it acts on the cancel
+	pthread_cleanup_pop(0);
+}
+
+const char *cancelledAsynchronously()
+{
+	if (const char *wrong = readyCancellation())
+		return wrong;
+	const int before = openDescriptorCount();
+	pthread_t thread;
+	if (pthread_create(&thread, nullptr, askAsynchronouslyCancellable,
+			   nullptr) != 0)
+		return "cannot start a thread";
+	while (!gCancelledAsks) {
+	}
+	spinFor(aimedDelay());
+	pthread_cancel(thread);
+	if (const char *wrong = nothingLeftBy(thread, before))
+		return wrong;
+	if (!gCleanupRan)
+		return "the cancelled thread's cleanup did not run";
+	if (!gCleanupMaskKept)
+		return "the cancelled thread's cleanup ran with another mask "
+		       "than the caller's";
+	if (gCleanupErrno != ENOTRECOVERABLE) {
+		static char found[80];
+		snprintf(
+		    found, sizeof found,
+		    "the cancelled thread's cleanup found errno %d, not %d",
+		    static_cast<int>(gCleanupErrno), ENOTRECOVERABLE);
+		return found;
+	}
+	return nullptr;
+}
+
 // A handler that jumps out of the first query, as an instruction probe
 // under SIGILL does.
 sigjmp_buf gJump;
@@ -720,6 +788,7 @@ const Case kCases[] = {
     {"thread-exit-in-handler", threadExitInHandler, 100},
     {"main-exit-in-handler", mainExitInHandler, 100},
     {"cancel", cancelled, 100},
+    {"async-cancel", cancelledAsynchronously, 100},
     {"siglongjmp", jumpedOut, 100},
     {"fork", forkedDuringQuery, 100},
     {"pid-namespace", inPidNamespace, 1},

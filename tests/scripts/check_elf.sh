@@ -33,7 +33,7 @@ allowed_imports=(
 	# errno, kept across the first query: glibc's and bionic's accessors.
 	__errno_location __errno
 	# The first real-time signal the C library leaves to applications
-	# (SIGRTMIN); bionic has it at every API level.
+	# (SIGRTMIN); bionic has it from API 21.
 	__libc_current_sigrtmin
 	# What the kernel tells the process of its processor: armeabi's swap
 	# chooses LDREX/STREX by it (bionic from API 18).

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * The first query's guard: the kernel-sized signal set it blocks, the
+ * thread's cancellation and errno.
+ */
+#include "cpu/first_query_guard.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace plumatorine
+{
+namespace
+{
+
+/*
+ * The kernel's own signal set, which rt_sigprocmask takes whole: 64 signals
+ * on every Android ABI but MIPS, whose kernels have 128 (32-bit bionic's
+ * sigset_t holds 32 signals before API 28, so the C library's is no use).
+ */
+#if defined(__mips__)
+constexpr unsigned kKernelSignals = 128;
+#else
+constexpr unsigned kKernelSignals = 64;
+#endif
+constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
+struct KernelSignalSet {
+	unsigned long words[kKernelSignals / kWordBits];
+};
+static_assert(sizeof(KernelSignalSet) == kKernelSignals / 8,
+	      "the kernel's set, no more");
+
+/* The signals that a fault raises on the faulting thread itself. */
+constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
+				       SIGFPE,  SIGTRAP, SIGSYS};
+
+/* Signals 1 to 31 but the synchronous ones: bit n - 1 for signal n. */
+constexpr uint64_t standardAsynchronousSignals()
+{
+	uint64_t signals = (uint64_t{1} << 31) - 1;
+	for (const int synchronous : kSynchronousSignals)
+		signals &= ~(uint64_t{1} << (synchronous - 1));
+	return signals;
+}
+inline constexpr uint64_t kStandardAsynchronousSignals =
+    standardAsynchronousSignals();
+
+/*
+ * The signals the guard blocks: 1 to 31 but the synchronous ones, and
+ * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
+ * SIGRTMIN - 1 are the C library's own (glibc's cancellation and set*id
+ * signals; bionic's timer, debuggerd, profiler and run-on-all-threads
+ * signals among them).  glibc's sigprocmask never blocks its two, and
+ * bionic's never blocks its own from Android 9 (API 28) on; before that it
+ * did as an app told it.  The guard's raw rt_sigprocmask leaves them as
+ * they are, blocked or not, so that they stay deliverable wherever the C
+ * library lets them be.
+ */
+KernelSignalSet asynchronousSignals()
+{
+	const int firstRealtime = SIGRTMIN;
+	/* Signals 1 to 64; past them (MIPS) every one is a real-time one. */
+	const uint64_t first64 =
+	    kStandardAsynchronousSignals | ~uint64_t{0} << (firstRealtime - 1);
+	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
+	KernelSignalSet set;
+	for (unsigned i = 0; i < kKernelSignals / kWordBits; i++) {
+		const unsigned bit = i * kWordBits;
+		set.words[i] = static_cast<unsigned long>(
+		    (bit < 64 ? first64 : ~uint64_t{0}) >> bit % 64);
+	}
+	return set;
+}
+
+} // namespace
+
+CpuDetectionState runGuarded(CpuDetectionState (*work)())
+{
+	const int savedErrno = errno;
+#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	int savedCancelState;
+	const bool held = pthread_setcancelstate(PTHREAD_CANCEL_DISABLE,
+						 &savedCancelState) == 0;
+#endif
+	const KernelSignalSet blocked = asynchronousSignals();
+	KernelSignalSet saved;
+	const bool masked = syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked,
+				    &saved, sizeof(KernelSignalSet)) == 0;
+	const CpuDetectionState result = work();
+	errno = savedErrno;
+	/* Had the restore failed, the mask would still hold every handler off. */
+	if (masked && syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
+			      sizeof(KernelSignalSet)) != 0)
+		errno = savedErrno;
+#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	if (held)
+		pthread_setcancelstate(savedCancelState, nullptr);
+#endif
+	return result;
+}
+
+} // namespace plumatorine
