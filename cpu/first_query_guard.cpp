@@ -12,6 +12,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+/*
+ * Bionic's own API floor for what the library imports: __libc_current_sigrtmin
+ * (SIGRTMIN) from API 21, getauxval (the armeabi swap's choice) from 18.
+ */
+#if defined(__ANDROID__) && defined(__ANDROID_API__) && __ANDROID_API__ < 21
+// clang-format off
+#error "libplumatorinetest needs API level 21 or later: it imports __libc_current_sigrtmin (API 21) and, on armeabi, getauxval (API 18)"
+// clang-format on
+#endif
+
 namespace plumatorine
 {
 namespace
