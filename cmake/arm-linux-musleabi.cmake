@@ -10,7 +10,6 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(PLUMA_TRIPLET arm-linux-gnueabi)
-set(PLUMA_ANDROID_ABI armeabi)
 set(PLUMA_MUSL_ROOT "" CACHE PATH "Where musl and musl-dev for armel are unpacked, with their specs file")
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLUMA_MUSL_ROOT)
 if(NOT EXISTS "${PLUMA_MUSL_ROOT}/specs")

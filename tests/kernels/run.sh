@@ -394,24 +394,25 @@ check_answers() { # NAME LOG RUN CORES
 		return
 	fi
 	case $run in
-	native64-*) build=aarch64 ;;
-	x86_64 | i686 | mips64 | riscv64) build=$run ;;
+	native64-*) build=arm64-v8a ;;
+	x86_64 | mips64 | riscv64) build=$run ;;
+	i686) build=x86 ;;
 	mips32) build=mips ;;
-	*) build=arm ;;
+	*) build=armeabi ;;
 	esac
 	read -r macro code family_name _ < <(build_facts "$build")
 	[ "$family" = "$code" ] || fail "$name, $run: family $family, the $build build reports $code"
 	case $build in
-	aarch64 | mips | mips64 | riscv64)
+	arm64-v8a | mips | mips64 | riscv64)
 		expected_mask=0x0
 		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
 		;;
-	x86_64 | i686)
+	x86_64 | x86)
 		expected_mask=$(x86_flags_mask "$cpuinfo")
 		said="flags line $expected_mask"
 		mapfile -t lines < <(feature_lines X86 "$expected_mask")
 		;;
-	arm)
+	armeabi)
 		expected_mask=$(hwcap_mask "$(value "$truth" hwcap)" "$(value "$truth" platform)")
 		said="platform $(value "$truth" platform), AT_HWCAP $(value "$truth" hwcap)"
 		# cpu-report over the text this process read must say what

@@ -10,6 +10,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/processor_build.h"
 #include "tests/support/fake_jni.h"
 #include "tests/support/fixtures.h"
 
@@ -67,8 +68,8 @@ int main(int argc, char **argv)
 	initFakeJni(&jni);
 	entry(&jni.env, nullptr);
 	const std::string report = jni.text;
-	const std::string expected =
-	    expectedReport(buildFacts(PLUMA_PROCESSOR), ownFeatures());
+	const std::string expected = expectedReport(
+	    buildFacts(plumatorine::kThisBuild.abi), ownFeatures());
 	if (report != expected) {
 		fprintf(stderr,
 			"FAIL: the report follows the impostor:\n%s\n"

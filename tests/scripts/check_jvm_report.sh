@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# check_jvm_report.sh PROCESSOR FIXTURES JAR LIBDIR JAVA...: MainActivity,
+# check_jvm_report.sh ABI FIXTURES JAR LIBDIR JAVA...: MainActivity,
 # run by a real JVM of the build's processor against the built library,
 # prints byte for byte the report that each captured /proc/cpuinfo calls for.
 # Each run sees its capture in place of /proc/cpuinfo, and 0-3 as its sysfs
@@ -8,7 +8,7 @@
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
-processor=$1 fixtures=$2 jar=$3 libdir=$4
+abi=$1 fixtures=$2 jar=$3 libdir=$4
 shift 4
 # shellcheck source=tests/scripts/checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -16,10 +16,10 @@ pids=()
 
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
-read -r macro _ family_name lines_of _ < <(build_facts "$processor")
-[ -n "${macro:-}" ] || die "no build of processor $processor in builds.tsv"
+read -r macro _ family_name lines_of _ < <(build_facts "$abi")
+[ -n "${macro:-}" ] || die "no build for ABI $abi in builds.tsv"
 
-# capture | the mask its report lists, per processor
+# capture | the mask its report lists, per build
 cases=()
 case $lines_of in
 ARM)

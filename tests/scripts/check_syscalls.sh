@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# check_syscalls.sh PROCESSOR PROBE RACE [RUN...]: the first query opens, reads
+# check_syscalls.sh ABI PROBE RACE [RUN...]: the first query opens, reads
 # and closes each file its build reads once (the build that reads cpuinfo:
 # /proc/cpuinfo, then the two CPU lists; any other: the two lists alone),
 # between one call that blocks the thread's asynchronous signals and one that
@@ -13,7 +13,7 @@
 # RUN, a qemu-user command (the cross build's emulator), qemu's -strace
 # names the calls and their files; it shows no sets.
 set -u
-processor=$1 probe=$2 race=$3
+abi=$1 probe=$2 race=$3
 shift 3
 run=("$@")
 log=$(mktemp) && trap 'rm -f "$log"' EXIT
@@ -21,8 +21,8 @@ log=$(mktemp) && trap 'rm -f "$log"' EXIT
 . "$(dirname "$0")/checks.sh"
 # shellcheck source=tests/scripts/fixtures.sh
 . "$(dirname "$0")/fixtures.sh"
-read -r _ _ _ _ reads < <(build_facts "$processor")
-[ -n "${reads:-}" ] || die "no build of processor $processor in builds.tsv"
+read -r _ _ _ _ reads < <(build_facts "$abi")
+[ -n "${reads:-}" ] || die "no build for ABI $abi in builds.tsv"
 # The strace log says what the library did instead.
 die_with_log() {
 	cat "$log"
@@ -95,7 +95,7 @@ for file in "${files[@]}"; do
 		die_with_log "racing threads opened the present list $opens times but $file otherwise"
 done
 [ "$reads" = cpuinfo ] || ! grep -q '"/proc/cpuinfo"' "$log" ||
-	die_with_log "the $processor build opened /proc/cpuinfo"
+	die_with_log "the $abi build opened /proc/cpuinfo"
 { [ "$opens" -ge 1 ] && [ "$opens" -le 64 ]; } || die_with_log "64 racing threads detected $opens times"
 summary="first query: ${#files[@]} open/read/close triples inside one signal mask; later calls: none;"
 summary+=" race: $opens detections of 64 threads"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# check_unreadable_cpuinfo.sh PROCESSOR PROBE [RUN...]: with a /proc/cpuinfo
+# check_unreadable_cpuinfo.sh ABI PROBE [RUN...]: with a /proc/cpuinfo
 # that opens but cannot be read (a folder, on a /proc of its own in a mount
 # namespace of its own), the real library answers through its first query
 # the build's defaults: the build's family, no feature from the text and one
@@ -14,7 +14,7 @@ set -u
 . "$(dirname "$0")/fixtures.sh"
 # shellcheck source=tests/scripts/checks.sh
 . "$(dirname "$0")/checks.sh"
-processor=$1 probe=$2
+abi=$1 probe=$2
 shift 2
 # shellcheck disable=SC2016 # the inner script expands its own arguments
 out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc/cpuinfo &&
@@ -22,7 +22,7 @@ out=$(in_namespace bash -c 'mount -t tmpfs plumatorine-proc /proc && mkdir /proc
 	echo 0-2 >/sys/devices/system/cpu/present && echo 0-2 >/sys/devices/system/cpu/possible &&
 	exec "$@"' \
 	unreadable "$@" "$probe") || die "the probe failed: $out"
-read -r _ family _ lines_of reads < <(build_facts "$processor")
+read -r _ family _ lines_of reads < <(build_facts "$abi")
 features=0x0 count=1
 [ "$lines_of" = X86 ] && features=$(host_x86_mask)
 [ "$reads" = lists ] && count=3

@@ -12,10 +12,10 @@ fixture_answers() {
 		print $1, $2, $3, $4 }' "$pluma_fixtures/answers.tsv"
 }
 
-# build_facts PROCESSOR: "macro family family-name lines reads" of that
-# processor's build (CMake's name for it), lines being the family whose
-# feature lines its report holds (ARM, X86 or -), reads what it reads
-# (cpuinfo or lists).  Prints nothing for a processor with no build.
+# build_facts ABI: "macro family family-name lines reads" of the build for
+# that Android ABI, lines being the family whose feature lines its report
+# holds (ARM, X86 or -), reads what it reads (cpuinfo or lists).  Prints
+# nothing for an ABI with no build.
 build_facts() {
 	awk -F'\t' -v p="$1" '$1 == p { print $2, $3, $4, $5, $6 }' "$pluma_fixtures/builds.tsv"
 }

@@ -67,11 +67,11 @@ struct BuildFacts {
 	std::string lines; // ARM, X86 or -
 };
 
-// What the build for @processor (CMake's name for it) reports.
-inline BuildFacts buildFacts(const std::string &processor)
+// What the build for the Android ABI @abi reports.
+inline BuildFacts buildFacts(const std::string &abi)
 {
 	for (const auto &row : fixtureTable("builds.tsv"))
-		if (row.size() >= 5 && row[0] == processor)
+		if (row.size() >= 5 && row[0] == abi)
 			return {row[1], atoi(row[2].c_str()), row[3], row[4]};
 	return {"", -1, "", "-"};
 }

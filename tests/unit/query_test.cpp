@@ -6,6 +6,7 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/processor_build.h"
 #include "tests/support/fake_jni.h"
 #include "tests/support/fixtures.h"
 
@@ -21,7 +22,7 @@ TEST(JniEntry, ReturnsTheReportOfTheQueries)
 								   nullptr);
 	EXPECT_EQ(result, reinterpret_cast<jstring>(&jni));
 	EXPECT_EQ(jni.calls, 1);
-	const BuildFacts build = buildFacts(PLUMA_PROCESSOR);
+	const BuildFacts build = buildFacts(plumatorine::kThisBuild.abi);
 	EXPECT_EQ(android_getCpuFamily(), build.family);
 	EXPECT_EQ(android_getCpuCount() >= 1, true);
 	EXPECT_EQ(android_getCpuFeatures() >> 32, 0u);
