@@ -176,6 +176,11 @@ gtest_build() { # COMPILERS
 gtest_arg() { # COMPILERS: the CMake argument that names their GoogleTest
 	echo "-DGTest_DIR=$(dirname "$(find "$(gtest_dir "$1")/install" -name GTestConfig.cmake | head -1)")"
 }
+gtest_ready() { # COMPILERS: whether their GoogleTest was built; says why not
+	[ -f "$(gtest_dir "$1")/install/.done" ] && return 0
+	echo "GoogleTest for $1 could not be built: its log is $(gtest_dir "$1").log" >&2
+	return 1
+}
 gtest_compilers=()
 for name in "${chosen[@]}"; do
 	compilers=$(compilers_of_stage "$name")
@@ -188,7 +193,8 @@ if [ ${#gtest_compilers[@]} -gt 0 ]; then
 		gtest_build "$compilers" &
 		pids+=($!)
 	done
-	for pid in "${pids[@]}"; do wait "$pid" || echo "GoogleTest could not be built" >&2; done
+	# A failure is named here and fails each stage that needs it.
+	for i in "${!pids[@]}"; do wait "${pids[$i]}" || gtest_ready "${gtest_compilers[$i]}"; done
 	echo "GoogleTest for ${gtest_compilers[*]}: $((SECONDS - began)) s"
 fi
 
@@ -231,6 +237,7 @@ stage clang-format format
 host_suite() { # DIR CMAKE-ARGS...
 	local dir=$1
 	shift
+	gtest_ready x86_64 || return 1
 	build_and_test "$dir" -- "$(gtest_arg x86_64)" "$@"
 }
 stage host host_suite "$out/host"
@@ -251,6 +258,7 @@ suite() {
 			;;
 		esac
 	done
+	gtest_ready "$name" || return 1
 	build_and_test "$dir" -- -DPLUMA_JAVA=ON "$(gtest_arg "$name")" "$@" \
 		${first:+-DPLUMA_QEMU_CPU="$first"} || return 1
 	cpus=${cpus#"$first"}
@@ -342,7 +350,7 @@ memcheck() {
 	local host=$out/host fixtures=$PLUMA_ROOT/tests/fixtures status=0
 	# The host build's programs, built here as the host stage builds them
 	# if no stage before did.
-	pluma_configure "$host" "$(gtest_arg x86_64)" && pluma_build "$host" || return 1
+	gtest_ready x86_64 && pluma_configure "$host" "$(gtest_arg x86_64)" && pluma_build "$host" || return 1
 	memcheck_one "$host/cpu-report" /proc/cpuinfo /sys/devices/system/cpu/present \
 		/sys/devices/system/cpu/possible || status=1
 	memcheck_one "$host/cpu-report" --json "$fixtures/armv6-model-name.cpuinfo" \

@@ -419,8 +419,11 @@ check_answers() { # NAME LOG RUN CORES
 		# the kernel's capabilities say, as the library must.
 		printf '%s\n' "$cpuinfo" >"$out/$name-$run.cpuinfo"
 		rules=$("$out/host/cpu-report" --abi armeabi "$out/$name-$run.cpuinfo" | sed -n 's/^android_getCpuFeatures: //p')
-		[ $((rules)) -eq $((expected_mask)) ] ||
+		if [ -z "$rules" ]; then
+			fail "$name, view $run: cpu-report over the text read printed no feature mask"
+		elif [ $((rules)) -ne $((expected_mask)) ]; then
 			fail "$name, view $run: the kernel ($said) says $expected_mask, cpu-report over the text read $rules"
+		fi
 		mapfile -t lines < <(feature_lines ARM "$expected_mask")
 		;;
 	esac
