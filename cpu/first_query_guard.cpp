@@ -92,9 +92,16 @@ CpuDetectionState runGuarded(CpuDetectionState (*work)())
 {
 	const int savedErrno = errno;
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	int savedCancelState;
+	/*
+	 * Deferred as well as disabled: glibc 2.36's handler of an
+	 * asynchronous cancel that was on its way acts though the state is
+	 * disabled, and only the type holds it off there.
+	 */
+	int savedCancelState, savedCancelType;
 	const bool held = pthread_setcancelstate(PTHREAD_CANCEL_DISABLE,
 						 &savedCancelState) == 0;
+	const bool deferred = pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED,
+						    &savedCancelType) == 0;
 #endif
 	const KernelSignalSet blocked = asynchronousSignals();
 	KernelSignalSet saved;
@@ -107,6 +114,8 @@ CpuDetectionState runGuarded(CpuDetectionState (*work)())
 			      sizeof(KernelSignalSet)) != 0)
 		errno = savedErrno;
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	if (deferred)
+		pthread_setcanceltype(savedCancelType, nullptr);
 	if (held)
 		pthread_setcancelstate(savedCancelState, nullptr);
 #endif

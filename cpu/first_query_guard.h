@@ -13,13 +13,13 @@ namespace plumatorine
 /*
  * runGuarded - @work's result, run with nothing else let in on the thread
  *
- * Runs @work with the calling thread's cancellation disabled and its
- * asynchronous signals blocked (every signal but the synchronous ones a
- * fault raises, and the C library's reserved ones, whose state stays the C
- * library's), so that no handler runs inside it and nothing ends the thread
- * or jumps out of it there.  Then restores errno, then the mask, then the
- * cancel state, in that order: a signal pending meanwhile is handled, and a
- * cancel acts (at once, for an asynchronous one), with the caller's errno
+ * Runs @work with the calling thread's cancellation disabled (and
+ * deferred) and its asynchronous signals blocked (every signal but the
+ * synchronous ones a fault raises, and the C library's reserved ones, whose
+ * state stays the C library's), so that no handler runs inside it and
+ * nothing ends the thread or jumps out of it there.  Then restores errno,
+ * then the mask, then the cancel type and state, in that order: a signal
+ * pending meanwhile is handled, and a cancel acts, with the caller's errno
  * and mask.  What could not be changed (a system-call filter may deny the
  * mask's call) is not restored.  Async-signal-safe; allocates nothing.
  */

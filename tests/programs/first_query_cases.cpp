@@ -323,16 +323,28 @@ const char *mainExitInHandler()
 
 pthread_barrier_t gCancelStart;
 
+// The mask a cancelled thread's cleanup finds when the cancel acted outside
+// any query: the caller's, and whatever the C library's (or an emulator's)
+// delivery of the cancel adds.
+sigset_t gOutsideCancelMask;
+
+extern "C" void noteOutsideCancelMask(void *)
+{
+	pthread_sigmask(SIG_BLOCK, nullptr, &gOutsideCancelMask);
+}
+
 extern "C" void *waitForCancel(void *)
 {
+	pthread_cleanup_push(noteOutsideCancelMask, nullptr);
 	for (;;)
 		pause();
+	pthread_cleanup_pop(0);
 }
 
 // Cancels one thread that waits for it, so that the C library has made
 // ready what its first cancel needs (glibc loads libgcc_s to unwind,
 // which takes longer than a first query): the aimed cancel then acts at
-// its moment.
+// its moment.  Notes the mask its cleanup finds.
 const char *readyCancellation()
 {
 	pthread_t thread;
@@ -368,7 +380,10 @@ const char *cancelled()
 
 // An asynchronous cancel made pending at a random moment of the first query
 // acts only once the query has given back errno and the mask: the thread's
-// cleanup then finds the caller's errno and the caller's mask.  The moment
+// cleanup then finds the caller's errno, and blocked only what the caller
+// blocked or a cancel outside any query leaves blocked (the waiting thread
+// of readyCancellation found that: where a cancel's delivery adds signals,
+// qemu-user adds them only where it interrupts a system call).  The moment
 // is aimed from the thread's start of the query, which it says with a plain
 // word (ARMv5 has no atomic instructions).
 sigset_t gCancelledCallerMask;
@@ -382,8 +397,9 @@ extern "C" void judgeCleanup(void *)
 	bool kept = true;
 	for (int signal = 1; signal <= SIGRTMAX; signal++)
 		if ((signal < 32 || signal >= SIGRTMIN) &&
-		    sigismember(&now, signal) !=
-			sigismember(&gCancelledCallerMask, signal))
+		    sigismember(&now, signal) == 1 &&
+		    sigismember(&gCancelledCallerMask, signal) != 1 &&
+		    sigismember(&gOutsideCancelMask, signal) != 1)
 			kept = false;
 	gCleanupMaskKept = kept;
 	gCleanupErrno = errno;
