@@ -172,14 +172,38 @@ TEST_F(Detection, WhenFilesAreMissingEmptyOrLong)
 		EXPECT_EQ(count_, c.count) << c.present << " / " << c.possible;
 	}
 
-	const std::string filler(kCpuinfoCapacity, '\n');
-	const std::string features = "Features\t: neon\n";
-	detect(dir_.write("late", filler + features), lists, lists);
+	// What stands in the first 4096 bytes counts; the 4097th does not.
+	const std::string filler(4096, '\n');
+	const std::string features = "Features\t: neon";
+	detect(dir_.write("late", filler + features + "\n"), lists, lists);
 	EXPECT_EQ(features_, 0u)
 	    << "fields past the first 4096 bytes are not seen";
-	detect(dir_.write("early", filler.substr(features.size()) + features),
+	detect(dir_.write("at4096",
+			  filler.substr(features.size()) + features + "\n"),
 	       lists, lists);
-	EXPECT_EQ(features_, kVfpv3 | kNeon) << "a field ending at byte 4096";
+	EXPECT_EQ(features_, kVfpv3 | kNeon)
+	    << "\"neon\" ending at byte 4096 counts";
+	detect(dir_.write("at4097",
+			  filler.substr(features.size() - 1) + features + "\n"),
+	       lists, lists);
+	EXPECT_EQ(features_, 0u) << "\"neon\" ending at byte 4097 is \"neo\"";
+}
+
+// A CPU list counts to its 64th byte: a CPU named there counts, one named at
+// the 65th does not.
+TEST_F(Detection, ListsCountToTheir64thByte)
+{
+	const std::string cpuinfo = fixture("armv7-single-block.cpuinfo");
+	std::string zeros = "00,";
+	for (int i = 0; i < 30; i++)
+		zeros += "0,";
+	ASSERT_EQ(zeros.size(), 63u);
+	const std::string at64 = dir_.write("at64", zeros + "5\n");
+	detect(cpuinfo, at64, at64);
+	EXPECT_EQ(count_, 2) << "CPU 5 at byte 64 counts";
+	const std::string at65 = dir_.write("at65", "0" + zeros + "5\n");
+	detect(cpuinfo, at65, at65);
+	EXPECT_EQ(count_, 1) << "CPU 5 at byte 65 is past what is read";
 }
 
 // A build without cpuinfo rules (arm64-v8a, x86) counts from the lists

@@ -13,6 +13,29 @@
 namespace
 {
 
+// The codes and bits every app is built against, as literals.
+TEST(PublicHeader, HasTheFamilyCodesAndFeatureBits)
+{
+	const struct {
+		const char *name;
+		long long value, expected;
+	} cases[] = {
+	    {"FAMILY_UNKNOWN", ANDROID_CPU_FAMILY_UNKNOWN, 0},
+	    {"FAMILY_ARM", ANDROID_CPU_FAMILY_ARM, 1},
+	    {"FAMILY_X86", ANDROID_CPU_FAMILY_X86, 2},
+	    {"FAMILY_MIPS", ANDROID_CPU_FAMILY_MIPS, 3},
+	    {"ARM_FEATURE_ARMv7", ANDROID_CPU_ARM_FEATURE_ARMv7, 1},
+	    {"ARM_FEATURE_VFPv3", ANDROID_CPU_ARM_FEATURE_VFPv3, 2},
+	    {"ARM_FEATURE_NEON", ANDROID_CPU_ARM_FEATURE_NEON, 4},
+	    {"ARM_FEATURE_LDREX_STREX", ANDROID_CPU_ARM_FEATURE_LDREX_STREX, 8},
+	    {"X86_FEATURE_SSSE3", ANDROID_CPU_X86_FEATURE_SSSE3, 1},
+	    {"X86_FEATURE_POPCNT", ANDROID_CPU_X86_FEATURE_POPCNT, 2},
+	    {"X86_FEATURE_MOVBE", ANDROID_CPU_X86_FEATURE_MOVBE, 4},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(c.value, c.expected) << "ANDROID_CPU_" << c.name;
+}
+
 TEST(JniEntry, ReturnsTheReportOfTheQueries)
 {
 	FakeJni jni;
