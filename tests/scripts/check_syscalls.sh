@@ -87,8 +87,9 @@ later=$(phase later end)
 $later"
 
 traced "$log" "$race" || die_with_log "race failed"
-# qemu may print two threads' calls on one line: count the names.
-opened() { grep -o "\"$1\"" "$log" | wc -l; }
+# qemu may print two threads' calls on one line: count the opens of the
+# names (the race's own mounts name them too).
+opened() { grep -oE "open(at)?\([^\"]*\"$1\"" "$log" | wc -l; }
 opens=$(opened /sys/devices/system/cpu/present)
 for file in "${files[@]}"; do
 	[ "$(opened "$file")" = "$opens" ] ||
