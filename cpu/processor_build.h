@@ -29,55 +29,131 @@ using CpuinfoRules = CpuFeatureMask (*)(const char *text, size_t length);
 /* The processor architectures the builds are for. */
 enum class Architecture { kArm, kX86, kMips, kRiscV };
 
+/* "an ARM", "an x86", ...: the architecture's name, for sentences. */
+constexpr const char *architectureName(Architecture architecture)
+{
+	switch (architecture) {
+	case Architecture::kArm: return "an ARM";
+	case Architecture::kX86: return "an x86";
+	case Architecture::kMips: return "a MIPS";
+	case Architecture::kRiscV: return "a RISC-V";
+	}
+	return "an unknown";
+}
+
+/*
+ * What a device must have, beyond its architecture, to run a build's code:
+ * what the build's compiler flags let the compiler use, as the kernel's
+ * /proc/cpuinfo shows it.
+ */
+enum class NeedKind {
+	kNothing,    // every processor of the architecture
+	kArmv7Vfpv3, // the ARM rules find ARMv7 and VFPv3 (VFPv3-D16 will do)
+	kKernel64,   // a 64-bit kernel ("CPU architecture" 8 or AArch64)
+	kFlags,      // x86: each of the words in the "flags" line
+	kIsa,        // MIPS: each of the words in the "isa" line
+	kRiscvIsa,   // RISC-V: rv64, and each extension in the "isa" line
+};
+
+struct DeviceNeeds {
+	NeedKind kind;
+	const char *words;   // space-separated, for kFlags, kIsa and kRiscvIsa
+	const char *summary; // for people: "ARMv7 with VFPv3-D16"
+};
+
 struct ProcessorBuild {
 	const char *abi;           // the Android ABI it is shipped as
 	Architecture architecture; // the processors it runs on
+	unsigned bits;             // 32 or 64: the processes it runs as
 	CpuFamilyId family;        // answered always; also the default
 	const char *macroLabel;    // the compiler's processor macro
 	CpuinfoRules cpuinfoRules; // nullptr: /proc/cpuinfo is never read
 	bool asksProcessor;        // its features are what CPUID reports
+	DeviceNeeds needs;         // what a device must have to run it
 };
 
-/* armeabi (ARMv5TE and ARMv6) and armeabi-v7a: the same rules. */
+/*
+ * armeabi (ARMv5TE, soft float: every 32-bit ARM processor) and armeabi-v7a
+ * (ARMv7 with VFPv3-D16, hard float): the same rules.
+ */
 inline constexpr ProcessorBuild kArmeabiBuild = {
-    "armeabi", Architecture::kArm,     ANDROID_CPU_FAMILY_ARM,
-    "__arm__", armFeaturesFromCpuinfo, false};
+    "armeabi", Architecture::kArm,
+    32,        ANDROID_CPU_FAMILY_ARM,
+    "__arm__", armFeaturesFromCpuinfo,
+    false,     {NeedKind::kNothing, "", "ARMv5TE"}};
 inline constexpr ProcessorBuild kArmeabiV7aBuild = {
-    "armeabi-v7a", Architecture::kArm,     ANDROID_CPU_FAMILY_ARM,
-    "__arm__",     armFeaturesFromCpuinfo, false};
+    "armeabi-v7a",
+    Architecture::kArm,
+    32,
+    ANDROID_CPU_FAMILY_ARM,
+    "__arm__",
+    armFeaturesFromCpuinfo,
+    false,
+    {NeedKind::kArmv7Vfpv3, "", "ARMv7 with VFPv3-D16"}};
 /*
  * 64-bit ARM lies outside the families the report knows; NEON and VFP are
  * part of its ABI, so there is nothing to ask.
  */
-inline constexpr ProcessorBuild kArm64V8aBuild = {"arm64-v8a",
-						  Architecture::kArm,
-						  ANDROID_CPU_FAMILY_UNKNOWN,
-						  "__aarch64__",
-						  nullptr,
-						  false};
-inline constexpr ProcessorBuild kX86Build = {
-    "x86", Architecture::kX86, ANDROID_CPU_FAMILY_X86, "__i386__", nullptr,
-    true};
-inline constexpr ProcessorBuild kX86_64Build = {
-    "x86_64", Architecture::kX86, ANDROID_CPU_FAMILY_X86, "__x86_64__", nullptr,
-    true};
+inline constexpr ProcessorBuild kArm64V8aBuild = {
+    "arm64-v8a",
+    Architecture::kArm,
+    64,
+    ANDROID_CPU_FAMILY_UNKNOWN,
+    "__aarch64__",
+    nullptr,
+    false,
+    {NeedKind::kKernel64, "", "a 64-bit kernel"}};
 /*
- * mips (MIPS32 release 1, o32) and mips64 (MIPS64 release 6, n64): the
- * header defines no MIPS feature.
+ * x86 (-march=i686: CMOV) and x86_64 (-march=x86-64: long mode and the
+ * x86-64 baseline).
+ */
+inline constexpr ProcessorBuild kX86Build = {
+    "x86",      Architecture::kX86,
+    32,         ANDROID_CPU_FAMILY_X86,
+    "__i386__", nullptr,
+    true,       {NeedKind::kFlags, "cmov", "an i686 (CMOV)"}};
+inline constexpr ProcessorBuild kX86_64Build = {
+    "x86_64",
+    Architecture::kX86,
+    64,
+    ANDROID_CPU_FAMILY_X86,
+    "__x86_64__",
+    nullptr,
+    true,
+    {NeedKind::kFlags, "lm cmov cx8 fpu fxsr mmx syscall sse sse2",
+     "long mode and the x86-64 baseline"}};
+/*
+ * mips (MIPS32 release 1, o32, little-endian) and mips64 (MIPS64 release 6,
+ * n64): the header defines no MIPS feature.  The kernel's "isa" line names
+ * every release the processor runs.
  */
 inline constexpr ProcessorBuild kMipsBuild = {
-    "mips", Architecture::kMips, ANDROID_CPU_FAMILY_MIPS, "__mips__", nullptr,
-    false};
+    "mips",
+    Architecture::kMips,
+    32,
+    ANDROID_CPU_FAMILY_MIPS,
+    "__mips__",
+    nullptr,
+    false,
+    {NeedKind::kIsa, "mips32r1", "MIPS32 release 1 or later, little-endian"}};
 inline constexpr ProcessorBuild kMips64Build = {
-    "mips64", Architecture::kMips, ANDROID_CPU_FAMILY_MIPS, "__mips64", nullptr,
-    false};
-/* 64-bit RISC-V lies outside the families the report knows. */
-inline constexpr ProcessorBuild kRiscv64Build = {"riscv64",
-						 Architecture::kRiscV,
-						 ANDROID_CPU_FAMILY_UNKNOWN,
-						 "__riscv",
-						 nullptr,
-						 false};
+    "mips64",   Architecture::kMips,
+    64,         ANDROID_CPU_FAMILY_MIPS,
+    "__mips64", nullptr,
+    false,      {NeedKind::kIsa, "mips64r6", "MIPS64 release 6"}};
+/*
+ * 64-bit RISC-V (-march=rv64gcv_zba_zbb_zbs) lies outside the families the
+ * report knows.
+ */
+inline constexpr ProcessorBuild kRiscv64Build = {
+    "riscv64",
+    Architecture::kRiscV,
+    64,
+    ANDROID_CPU_FAMILY_UNKNOWN,
+    "__riscv",
+    nullptr,
+    false,
+    {NeedKind::kRiscvIsa, "v zba zbb zbs", "RV64GC with V, Zba, Zbb and Zbs"}};
 
 /* Every build an app ships or has shipped. */
 inline constexpr ProcessorBuild kProcessorBuilds[] = {

@@ -9,6 +9,7 @@
 #include "cpu/detect.h"
 #include "cpu/processor_build.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/lists_only_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -210,22 +211,16 @@ TEST_F(Detection, ListsCountToTheir64thByte)
 // alone, whether cpuinfo exists, can be read or names any feature.
 TEST_F(Detection, WithoutCpuinfoRulesOnlyTheListsCount)
 {
-	constexpr ProcessorBuild listsOnly = {"test",
-					      plumatorine::Architecture::kArm,
-					      ANDROID_CPU_FAMILY_UNKNOWN,
-					      "__test__",
-					      nullptr,
-					      false};
 	const std::string lists = fixture("cpus-0-3.list");
 	const std::string missing = dir_.path("missing");
 	const std::string cpuinfos[] = {missing, dir_.mkdir("folder"),
 					fixture("armv7-single-block.cpuinfo")};
 	for (const std::string &cpuinfo : cpuinfos) {
-		detect(cpuinfo, lists, lists, listsOnly);
+		detect(cpuinfo, lists, lists, kListsOnlyBuild);
 		EXPECT_EQ(features_, 0u) << cpuinfo;
 		EXPECT_EQ(count_, 4) << cpuinfo;
 	}
-	detect(missing, missing, missing, listsOnly);
+	detect(missing, missing, missing, kListsOnlyBuild);
 	EXPECT_EQ(count_, 1) << "no lists: the count falls back to 1";
 }
 

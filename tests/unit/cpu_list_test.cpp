@@ -9,6 +9,7 @@
 
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
+#include "tests/support/lists_only_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -85,15 +86,8 @@ TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
 // and the count is the CPUs both name (none answers 1).
 int countFrom(const std::string &present, const std::string &possible)
 {
-	constexpr plumatorine::ProcessorBuild listsOnly = {
-	    "test",
-	    plumatorine::Architecture::kArm,
-	    ANDROID_CPU_FAMILY_UNKNOWN,
-	    "__test__",
-	    nullptr,
-	    false};
 	return plumatorine::runCpuDetection(
-		   listsOnly,
+		   kListsOnlyBuild,
 		   {"/nonexistent", present.c_str(), possible.c_str()})
 	    .count;
 }
