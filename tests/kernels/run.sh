@@ -394,7 +394,7 @@ check_answers() { # NAME LOG RUN CORES
 		return
 	fi
 	case $run in
-	native64-*) build=arm64-v8a ;;
+	native64-*) build="arm64-v8a" ;;
 	x86_64 | mips64 | riscv64) build=$run ;;
 	i686) build=x86 ;;
 	mips32) build=mips ;;

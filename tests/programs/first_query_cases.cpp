@@ -323,14 +323,19 @@ const char *mainExitInHandler()
 
 pthread_barrier_t gCancelStart;
 
-// The mask a cancelled thread's cleanup finds when the cancel acted outside
-// any query: the caller's, and whatever the C library's (or an emulator's)
-// delivery of the cancel adds.
+// What a cancelled thread's cleanup may find blocked when the cancel acted
+// outside any query: the caller's mask, and whatever the C library's (or an
+// emulator's) delivery of the cancel adds, in a system call or out of one.
 sigset_t gOutsideCancelMask;
+volatile sig_atomic_t gSpinning;
 
 extern "C" void noteOutsideCancelMask(void *)
 {
-	pthread_sigmask(SIG_BLOCK, nullptr, &gOutsideCancelMask);
+	sigset_t now;
+	pthread_sigmask(SIG_BLOCK, nullptr, &now);
+	for (int signal = 1; signal <= SIGRTMAX; signal++)
+		if (sigismember(&now, signal) == 1)
+			sigaddset(&gOutsideCancelMask, signal);
 }
 
 extern "C" void *waitForCancel(void *)
@@ -341,17 +346,35 @@ extern "C" void *waitForCancel(void *)
 	pthread_cleanup_pop(0);
 }
 
-// Cancels one thread that waits for it, so that the C library has made
-// ready what its first cancel needs (glibc loads libgcc_s to unwind,
-// which takes longer than a first query): the aimed cancel then acts at
-// its moment.  Notes the mask its cleanup finds.
+extern "C" void *spinUntilCancelled(void *)
+{
+	pthread_cleanup_push(noteOutsideCancelMask, nullptr);
+	pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+	gSpinning = 1;
+	for (;;) {
+	}
+	pthread_cleanup_pop(0);
+}
+
+// Cancels a thread that waits in a system call and one that spins, so that
+// the C library has made ready what its first cancel needs (glibc loads
+// libgcc_s to unwind, which takes longer than a first query): the aimed
+// cancel then acts at its moment.  Notes what their cleanups find blocked.
 const char *readyCancellation()
 {
-	pthread_t thread;
-	if (pthread_create(&thread, nullptr, waitForCancel, nullptr) != 0)
+	sigemptyset(&gOutsideCancelMask);
+	pthread_t waiting, spinning;
+	if (pthread_create(&waiting, nullptr, waitForCancel, nullptr) != 0)
 		return "cannot start a thread";
-	pthread_cancel(thread);
-	pthread_join(thread, nullptr);
+	pthread_cancel(waiting);
+	pthread_join(waiting, nullptr);
+	if (pthread_create(&spinning, nullptr, spinUntilCancelled, nullptr) !=
+	    0)
+		return "cannot start a thread";
+	while (!gSpinning) {
+	}
+	pthread_cancel(spinning);
+	pthread_join(spinning, nullptr);
 	return nullptr;
 }
 

@@ -44,7 +44,6 @@ struct Seen {
 
 pthread_barrier_t gStart;
 Seen gSeen[kThreads];
-bool gRaceOver; // a plain load and store on every processor, ARMv5 too
 int gList = -1;
 
 extern "C" void *race(void *arg)
@@ -72,15 +71,14 @@ extern "C" void *race(void *arg)
 	return nullptr;
 }
 
-// Keeps the list file changing until the race is over.
+// Keeps the list file changing until it is cancelled (pwrite is a
+// cancellation point).
 extern "C" void *changeTheLists(void *)
 {
 	const char *const texts[] = {"0-1\n", "0-3\n"};
-	for (unsigned i = 0; !__atomic_load_n(&gRaceOver, __ATOMIC_RELAXED);
-	     i++)
+	for (unsigned i = 0;; i++)
 		if (pwrite(gList, texts[i % 2], 4, 0) != 4)
-			break;
-	return nullptr;
+			return nullptr;
 }
 
 // Puts one changing file in place of both CPU lists, in a mount namespace
@@ -120,9 +118,10 @@ int raceOnce(bool changing, Answers *published)
 	}
 	for (pthread_t &t : threads)
 		pthread_join(t, nullptr);
-	__atomic_store_n(&gRaceOver, true, __ATOMIC_RELAXED);
-	if (changing)
+	if (changing) {
+		pthread_cancel(writer);
 		pthread_join(writer, nullptr);
+	}
 	*published = {android_getCpuFamily(), android_getCpuFeatures(),
 		      android_getCpuCount()};
 	int failed = 0;
