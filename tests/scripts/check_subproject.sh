@@ -12,7 +12,10 @@
 # -Wmissing-declarations, clang's -Wmissing-prototypes and AddressSanitizer),
 # no C++ runtime at all (-nostdlib++, as ANDROID_STL=none), the C++ runtime
 # linked statically under -Werror, and a clang toolchain file with linker
-# flags of the app's own, which must still link with lld.
+# flags of the app's own, which must still link with lld.  Last, the project
+# made an app module's own native build (externalNativeBuild pointing at its
+# CMakeLists.txt) under a toolchain that sets ANDROID and ANDROID_ABI, as the
+# NDK's does: it builds the library alone.
 set -u
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
@@ -100,4 +103,33 @@ if app own-linker-flags "" -DCMAKE_TOOLCHAIN_FILE="$clang" -DCMAKE_SHARED_LINKER
 	readelf -p .comment "$work/own-linker-flags/plumatorinetest/libplumatorinetest.so" | grep -q 'LLD' ||
 		fail "own-linker-flags: the library was not linked by lld"
 fi
+# module NAME ABI TOOLCHAIN: the project itself, top-level, as an Android
+# app module's native build: ANDROID and ANDROID_ABI set, no JDK and no
+# GoogleTest in reach.
+module() {
+	local name=$1 abi=$2 build=$work/module-$1 toolchain=$work/module-$1.cmake
+	printf 'set(ANDROID TRUE)\nset(ANDROID_ABI %s)\ninclude(%s)\n' "$abi" "$3" >"$toolchain"
+	# shellcheck disable=SC2016 # the inner script expands its own arguments
+	in_namespace bash -c '
+		set -e
+		for hidden in /usr/lib/jvm /usr/src/googletest /usr/include/gtest; do
+			[ ! -d "$hidden" ] || mount -t tmpfs nothing "$hidden"
+		done
+		export C_INCLUDE_PATH=$4 CPLUS_INCLUDE_PATH=$4
+		cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$3" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+		cmake --build "$2"' module "$root" "$build" "$toolchain" "$work/sysroot/include" \
+		>"$build.log" 2>&1 || {
+		fail "module $name: the project did not build as an app module"
+		tail -30 "$build.log"
+		return 1
+	}
+	[ -e "$build/tests" ] && fail "module $name: the tests were configured"
+	grep -q 'cpu_report' "$build/build.ninja" && fail "module $name: cpu-report is defined"
+	grep -q -- '-Werror' "$build/compile_commands.json" && fail "module $name: warnings are errors"
+	bash "$root/tests/scripts/check_elf.sh" readelf "$build/libplumatorinetest.so" \
+		"$root/cmake/exports.map" unfortified "$abi" || fail "module $name: the library fails its ELF check"
+	echo "module $name: the project built as an Android app module's own native build ($abi), the library alone"
+}
+module clang-aarch64 arm64-v8a "$root/cmake/clang-aarch64-linux-gnu.cmake"
+module clang-armv7a armeabi-v7a "$root/cmake/clang-armv7a-linux-gnueabihf.cmake"
 [ "$failures" -eq 0 ]
