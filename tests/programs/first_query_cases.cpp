@@ -323,19 +323,14 @@ const char *mainExitInHandler()
 
 pthread_barrier_t gCancelStart;
 
-// What a cancelled thread's cleanup may find blocked when the cancel acted
+// What a cancelled thread's cleanup finds blocked when the cancel acted
 // outside any query: the caller's mask, and whatever the C library's (or an
-// emulator's) delivery of the cancel adds, in a system call or out of one.
+// emulator's) delivery of the cancel adds.
 sigset_t gOutsideCancelMask;
-volatile sig_atomic_t gSpinning;
 
 extern "C" void noteOutsideCancelMask(void *)
 {
-	sigset_t now;
-	pthread_sigmask(SIG_BLOCK, nullptr, &now);
-	for (int signal = 1; signal <= SIGRTMAX; signal++)
-		if (sigismember(&now, signal) == 1)
-			sigaddset(&gOutsideCancelMask, signal);
+	pthread_sigmask(SIG_BLOCK, nullptr, &gOutsideCancelMask);
 }
 
 extern "C" void *waitForCancel(void *)
@@ -346,35 +341,17 @@ extern "C" void *waitForCancel(void *)
 	pthread_cleanup_pop(0);
 }
 
-extern "C" void *spinUntilCancelled(void *)
-{
-	pthread_cleanup_push(noteOutsideCancelMask, nullptr);
-	pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
-	gSpinning = 1;
-	for (;;) {
-	}
-	pthread_cleanup_pop(0);
-}
-
-// Cancels a thread that waits in a system call and one that spins, so that
-// the C library has made ready what its first cancel needs (glibc loads
-// libgcc_s to unwind, which takes longer than a first query): the aimed
-// cancel then acts at its moment.  Notes what their cleanups find blocked.
+// Cancels a thread that waits for it, so that the C library has made ready
+// what its first cancel needs (glibc loads libgcc_s to unwind, which takes
+// longer than a first query): the aimed cancel then acts at its moment.
+// Notes what its cleanup finds blocked.
 const char *readyCancellation()
 {
-	sigemptyset(&gOutsideCancelMask);
-	pthread_t waiting, spinning;
+	pthread_t waiting;
 	if (pthread_create(&waiting, nullptr, waitForCancel, nullptr) != 0)
 		return "cannot start a thread";
 	pthread_cancel(waiting);
 	pthread_join(waiting, nullptr);
-	if (pthread_create(&spinning, nullptr, spinUntilCancelled, nullptr) !=
-	    0)
-		return "cannot start a thread";
-	while (!gSpinning) {
-	}
-	pthread_cancel(spinning);
-	pthread_join(spinning, nullptr);
 	return nullptr;
 }
 
@@ -403,10 +380,11 @@ const char *cancelled()
 
 // An asynchronous cancel made pending at a random moment of the first query
 // acts only once the query has given back errno and the mask: the thread's
-// cleanup then finds the caller's errno, and blocked only what the caller
-// blocked or a cancel outside any query leaves blocked (the waiting thread
-// of readyCancellation found that: where a cancel's delivery adds signals,
-// qemu-user adds them only where it interrupts a system call).  The moment
+// cleanup then finds the caller's errno, and not the query's mask: blocked
+// a signal that neither the caller nor a cancel outside any query (the
+// waiting thread of readyCancellation) blocks, with SIGSEGV, which the query
+// never blocks, open.  (qemu-user's delivery of a cancel blocks every signal
+// where it interrupts user code, SIGSEGV too, and only there.)  The moment
 // is aimed from the thread's start of the query, which it says with a plain
 // word (ARMv5 has no atomic instructions).
 sigset_t gCancelledCallerMask;
@@ -422,7 +400,8 @@ extern "C" void judgeCleanup(void *)
 		if ((signal < 32 || signal >= SIGRTMIN) &&
 		    sigismember(&now, signal) == 1 &&
 		    sigismember(&gCancelledCallerMask, signal) != 1 &&
-		    sigismember(&gOutsideCancelMask, signal) != 1)
+		    sigismember(&gOutsideCancelMask, signal) != 1 &&
+		    sigismember(&now, SIGSEGV) != 1)
 			kept = false;
 	gCleanupMaskKept = kept;
 	gCleanupErrno = errno;

@@ -7,13 +7,9 @@
 #include "cpu/processor_build.h"
 
 inline constexpr plumatorine::ProcessorBuild kListsOnlyBuild = {
-    "test",
-    plumatorine::Architecture::kArm,
-    64,
-    ANDROID_CPU_FAMILY_UNKNOWN,
-    "__test__",
-    nullptr,
-    false,
-    {plumatorine::NeedKind::kNothing, "", "nothing"}};
+    "test",     plumatorine::Architecture::kArm,
+    64,         ANDROID_CPU_FAMILY_UNKNOWN,
+    "__test__", nullptr,
+    false,      {plumatorine::NeedKind::kNothing, "", "nothing"}};
 
 #endif
