@@ -13,56 +13,24 @@ set -uo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
 
-# The processors, one a line, each fact of its builds said once: its name
-# (GoogleTest's folder, the name of its GCC stage but on this machine's own
-# processor, whose GCC stage is "host", and of its clang stage
-# "clang-NAME"), the GNU triplet of its GCC toolchain file
-# (cmake/TRIPLET.cmake; - for this machine's own compilers), the target of
-# its clang toolchain file (cmake/clang-TARGET.cmake), the processors qemu
-# runs its suite as, joined by "+" (- for qemu's own choice), and what its
-# stages need beyond the base: its cross compilers and its JVM, installed
-# (NAME-jvm) or unpacked (unpacked-jvm:ARCH, by scripts/unpacked-jvm.sh);
-# none where its toolchain file names none.
-processors=(
-	"arm|arm-linux-gnueabihf|armv7a-linux-gnueabihf|-|arm-g++ arm-jvm"
-	"armel|arm-linux-gnueabi|armv5te-linux-gnueabi|arm926+arm1176|armel-g++ unpacked-jvm:armel"
-	"aarch64|aarch64-linux-gnu|aarch64-linux-gnu|-|aarch64-g++ aarch64-jvm"
-	"i686|i686-linux-gnu|i686-linux-gnu|-|i686-g++ i686-jvm"
-	"x86_64|-|x86_64-linux-gnu|-|"
-	"mips|mipsel-linux-gnu|mipsel-linux-gnu|-|mips-g++"
-	"mips64|mipsisa64r6el-linux-gnuabi64|mipsisa64r6el-linux-gnuabi64|-|mips64-g++"
-	"riscv64|riscv64-linux-gnu|riscv64-linux-gnu|-|riscv64-g++ unpacked-jvm:riscv64"
-)
-processor_field() { # NAME FIELD: a field (1 triplet, 2 clang target, 3 qemu processors, 4 needs)
-	local entry fields
-	for entry in "${processors[@]}"; do
-		IFS='|' read -ra fields <<<"$entry"
-		[ "${fields[0]}" = "$1" ] && echo "${fields[$2]:-}" && return
-	done
-}
-processor_names() { local entry; for entry in "${processors[@]}"; do echo "${entry%%|*}"; done; }
-# The GCC toolchain file of a processor (none for this machine's own).
-toolchain_of() {
-	local triplet
-	triplet=$(processor_field "$1" 1)
-	[ "$triplet" = - ] || echo "$PLUMA_ROOT/cmake/$triplet.cmake"
-}
-clang_toolchain_of() { echo "$PLUMA_ROOT/cmake/clang-$(processor_field "$1" 2).cmake"; }
+# shellcheck source=scripts/processors.sh
+. "$PLUMA_ROOT/scripts/processors.sh"
+
 # The processor a stage builds for, if it is one of a processor's suites.
 processor_of_stage() {
 	case $1 in
 	host | host-debug | memcheck) echo x86_64 ;;
 	clang-format) ;;
 	clang-*) echo "${1#clang-}" ;;
-	*) [ -n "$(processor_field "$1" 0)" ] && echo "$1" ;;
+	*) [ -n "${processor_triplet[$1]:-}" ] && echo "$1" ;;
 	esac
 }
 
 # Every processor's cross compilers, of the needs the table names.
 cross_compilers() {
 	local name need
-	for name in $(processor_names); do
-		for need in $(processor_field "$name" 4); do
+	for name in "${processor_names[@]}"; do
+		for need in ${processor_needs[$name]}; do
 			case $need in *-g++) echo "$need" ;; esac
 		done
 	done
@@ -70,7 +38,7 @@ cross_compilers() {
 
 # The stages, in the order they run, and what each needs on the machine.
 cross=() clangs=()
-for name in $(processor_names); do
+for name in "${processor_names[@]}"; do
 	[ "$name" = x86_64 ] || cross+=("$name")
 	clangs+=("clang-$name")
 done
@@ -90,7 +58,9 @@ stage_needs() {
 	asan+ubsan | tsan | fuzz) echo "cmake ninja clang clang-rt jdk" ;;
 	memcheck) echo "cmake ninja g++ jdk gtest valgrind" ;;
 	*)
-		echo "${base[*]} $(processor_field "$(processor_of_stage "$1")" 4 | sed 's/unpacked-jvm:[^ ]*//')"
+		local needs=${processor_needs[$(processor_of_stage "$1")]} need kept=()
+		for need in $needs; do case $need in unpacked-jvm:*) ;; *) kept+=("$need") ;; esac; done
+		echo "${base[*]} ${kept[*]}"
 		case $1 in clang-*) echo "clang-19 lld-19 llvm-19" ;; esac
 		;;
 	esac
@@ -248,10 +218,10 @@ stage host-debug host_suite "$out/debug" -DCMAKE_BUILD_TYPE=Debug
 suite() {
 	local name=$1 processor=$2 cpus first cpu dir=$out/$1 need jvm
 	shift 2
-	cpus=$(processor_field "$processor" 3)
+	cpus=${processor_qemu[$processor]}
 	[ "$cpus" = - ] && cpus=""
 	first=${cpus%%+*}
-	for need in $(processor_field "$processor" 4); do
+	for need in ${processor_needs[$processor]}; do
 		case $need in unpacked-jvm:*)
 			jvm=$("$PLUMA_ROOT/scripts/unpacked-jvm.sh" "${need#*:}") || return 1
 			set -- "$@" -DPLUMA_TARGET_JAVA_ROOT="$jvm"
@@ -270,14 +240,14 @@ suite() {
 for name in "${cross[@]}"; do
 	stage "$name" suite "$name" "$name" -DCMAKE_TOOLCHAIN_FILE="$(toolchain_of "$name")"
 done
-for name in $(processor_names); do
+for name in "${processor_names[@]}"; do
 	stage "clang-$name" suite "clang-$name" "$name" -DCMAKE_TOOLCHAIN_FILE="$(clang_toolchain_of "$name")"
 done
 
 app_build() {
 	local toolchains=() name
 	for name in "${cross[@]}"; do toolchains+=("$(toolchain_of "$name")"); done
-	for name in $(processor_names); do toolchains+=("$(clang_toolchain_of "$name")"); done
+	for name in "${processor_names[@]}"; do toolchains+=("$(clang_toolchain_of "$name")"); done
 	bash "$PLUMA_ROOT/tests/scripts/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
 stage app-subproject app_build
