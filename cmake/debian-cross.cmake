@@ -51,6 +51,10 @@ if(NOT PLUMA_LOADER_DIR)
   set(PLUMA_LOADER_DIR lib)
 endif()
 set(pluma_loader_run ${PLUMA_SYSROOT}/${PLUMA_LOADER_DIR}/${PLUMA_LOADER} --library-path ${PLUMA_SYSROOT}/lib)
+# The same loader and libraries for what runs the build's binaries elsewhere
+# (the kernel stage's images).
+set(PLUMA_TARGET_LOADER ${PLUMA_SYSROOT}/${PLUMA_LOADER_DIR}/${PLUMA_LOADER} CACHE INTERNAL "")
+set(PLUMA_TARGET_LIBS ${PLUMA_SYSROOT}/lib CACHE INTERNAL "")
 if(PLUMA_RUNS_NATIVELY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${pluma_loader_run})
 else()

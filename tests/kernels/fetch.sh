@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # SPDX-License-Identifier: Apache-2.0
 # Sourced by the real-kernel stage: Debian's own kernels, busybox and musl,
-# and kernels built once from Debian's kernel source (a 16 KB-page arm64 one,
-# an ARMv5 and an ARMv6 one, an ARMv7 one and an arm64 one with 32-bit
-# processes, both without the kernel's user helpers), all kept in a cache
-# outside the tree so that a second run downloads and builds nothing.
+# and kernels built once from Debian's kernel source (an ARMv5 and an ARMv6
+# one, an ARMv7 one and an arm64 one with 32-bit processes, both without the
+# kernel's user helpers, a MIPS64 release 6 one), all kept in a cache outside
+# the tree so that a second run downloads and builds nothing.
 # Nothing is installed on the machine: packages are fetched with apt-get
 # download and unpacked with dpkg -x.  Every entry is filled by one run alone
 # (scripts/cache.sh).
@@ -19,8 +19,10 @@ pluma_kernel_configs=$(cd "$(dirname "${BASH_SOURCE[0]}")/configs" && pwd)
 # (a metapackage's versioned dependency, else itself) unpacked into the
 # cache entry NAME, under NAME/root.  Prints the entry's folder.
 pluma_unpack() {
-	local package=$1 dir=$pluma_kernel_cache/$2 real
-	real=$(pluma_apt_private apt-cache depends "$package" 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -1)
+	local package=$1 dir=$pluma_kernel_cache/$2 depends real
+	# A failed look-up must not leave the metapackage itself in the cache.
+	depends=$(pluma_apt_private apt-cache depends "$package" 2>/dev/null) || return 1
+	real=$(echo "$depends" | sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -1)
 	real=${real:-$package}
 	case $real in *:*) ;; *) real=$real:${package##*:} ;; esac
 	pluma_cache_fill "$dir" pluma_unpack_into "$real" >&2 || return 1
