@@ -380,13 +380,14 @@ const char *cancelled()
 
 // An asynchronous cancel made pending at a random moment of the first query
 // acts only once the query has given back errno and the mask: the thread's
-// cleanup then finds the caller's errno, and not the query's mask: blocked
-// a signal that neither the caller nor a cancel outside any query (the
-// waiting thread of readyCancellation) blocks, with SIGSEGV, which the query
-// never blocks, open.  (qemu-user's delivery of a cancel blocks every signal
-// where it interrupts user code, SIGSEGV too, and only there.)  The moment
-// is aimed from the thread's start of the query, which it says with a plain
-// word (ARMv5 has no atomic instructions).
+// cleanup then finds the caller's errno, and not the query's mask, known by
+// what it blocks that neither the caller nor a cancel outside any query (the
+// waiting thread of readyCancellation) blocks: every asynchronous signal
+// (SIGHUP, SIGINT, SIGUSR1, SIGUSR2 and SIGTERM among them), with SIGSEGV,
+// which it never blocks, open.  (qemu-user's delivery of a cancel leaves
+// other sets of signals blocked, SIGKILL among them, which no query's mask
+// is.)  The moment is aimed from the thread's start of the query, which it
+// says with a plain word (ARMv5 has no atomic instructions).
 sigset_t gCancelledCallerMask;
 volatile sig_atomic_t gCleanupErrno, gCleanupMaskKept, gCleanupRan,
     gCancelledAsks;
@@ -395,14 +396,15 @@ extern "C" void judgeCleanup(void *)
 {
 	sigset_t now;
 	pthread_sigmask(SIG_BLOCK, nullptr, &now);
-	bool kept = true;
-	for (int signal = 1; signal <= SIGRTMAX; signal++)
-		if ((signal < 32 || signal >= SIGRTMIN) &&
-		    sigismember(&now, signal) == 1 &&
-		    sigismember(&gCancelledCallerMask, signal) != 1 &&
-		    sigismember(&gOutsideCancelMask, signal) != 1 &&
-		    sigismember(&now, SIGSEGV) != 1)
-			kept = false;
+	static const int kAsynchronous[] = {SIGHUP, SIGINT, SIGUSR1, SIGUSR2,
+					    SIGTERM};
+	bool queryMask = sigismember(&now, SIGSEGV) != 1;
+	for (const int signal : kAsynchronous)
+		if (sigismember(&now, signal) != 1 ||
+		    sigismember(&gCancelledCallerMask, signal) == 1 ||
+		    sigismember(&gOutsideCancelMask, signal) == 1)
+			queryMask = false;
+	const bool kept = !queryMask;
 	gCleanupMaskKept = kept;
 	gCleanupErrno = errno;
 	gCleanupRan = 1;
