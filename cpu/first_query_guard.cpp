@@ -60,6 +60,19 @@ inline constexpr uint64_t kStandardAsynchronousSignals =
     standardAsynchronousSignals();
 
 /*
+ * glibc's cancellation signal, 32: its handler (2.36) acts on an
+ * asynchronous cancel through a disabled state while a cancellation point
+ * (open, read, close) has made the type asynchronous for its system call,
+ * so only a blocked signal holds the cancel off there.  Bionic has no
+ * cancellation; musl's handler heeds the state.
+ */
+#if defined(__GLIBC__) && !defined(__ANDROID__)
+constexpr uint64_t kCancellationSignal = uint64_t{1} << (32 - 1);
+#else
+constexpr uint64_t kCancellationSignal = 0;
+#endif
+
+/*
  * The signals the guard blocks: 1 to 31 but the synchronous ones, and
  * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
  * SIGRTMIN - 1 are the C library's own (glibc's cancellation and set*id
@@ -68,14 +81,15 @@ inline constexpr uint64_t kStandardAsynchronousSignals =
  * bionic's never blocks its own from Android 9 (API 28) on; before that it
  * did as an app told it.  The guard's raw rt_sigprocmask leaves them as
  * they are, blocked or not, so that they stay deliverable wherever the C
- * library lets them be.
+ * library lets them be; all but glibc's cancellation signal, above.
  */
 KernelSignalSet asynchronousSignals()
 {
 	const int firstRealtime = SIGRTMIN;
 	/* Signals 1 to 64; past them (MIPS) every one is a real-time one. */
-	const uint64_t first64 =
-	    kStandardAsynchronousSignals | ~uint64_t{0} << (firstRealtime - 1);
+	const uint64_t first64 = kStandardAsynchronousSignals |
+				 kCancellationSignal |
+				 ~uint64_t{0} << (firstRealtime - 1);
 	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
 	KernelSignalSet set;
 	for (unsigned i = 0; i < kKernelSignals / kWordBits; i++) {
