@@ -50,39 +50,53 @@ pluma_kernel() {
 }
 pluma_kernel_into() { # LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES DIR
 	local log=$1 arch=$2 cross=$3 configs=$4 fragment=$5 targets=$6 files=$7 dir=$8
-	local tarball=/usr/src/linux-source-6.1.tar.xz src=$8/src file
-	[ -f "$tarball" ] || {
-		echo "no $tarball (Debian: linux-source-6.1)" >&2
-		return 1
-	}
-	mkdir -p "$src" && tar -xJf "$tarball" -C "$src" --strip-components=1 || return 1
-	cp "$pluma_kernel_configs/$fragment" "$src/kernel/configs/pluma.config"
+	local src build=$8/build file name line
+	src=$(pluma_kernel_source) || return 1
+	# The fragment under a name of this entry's own: kernels build from the
+	# one source tree at once, each in a folder of its own.
+	name=pluma-$(basename "${dir%.partial.*}").config
+	cp "$pluma_kernel_configs/$fragment" "$src/kernel/configs/$name" || return 1
 	echo "building the $(basename "${fragment%.config}") kernel once ($configs), into the cache" >&2
-	local make=(make -C "$src" ARCH="$arch" CROSS_COMPILE="$cross")
+	local make=(make -C "$src" O="$build" ARCH="$arch" CROSS_COMPILE="$cross")
 	# shellcheck disable=SC2086 # lists of make targets
-	if ! "${make[@]}" $configs pluma.config >"$log" 2>&1 ||
+	if ! "${make[@]}" $configs "$name" >"$log" 2>&1 ||
 		! "${make[@]}" -j "${pluma_jobs:-$(nproc)}" $targets >>"$log" 2>&1; then
 		tail -30 "$log" >&2
 		return 1
 	fi
-	local name
 	while read -r line; do
 		case $line in
-		CONFIG_*=y) grep -qx "$line" "$src/.config" || {
+		CONFIG_*=y) grep -qx "$line" "$build/.config" || {
 			echo "the kernel's configuration lost $line" >&2
 			return 1
 		} ;;
 		"# CONFIG_"*" is not set")
 			name=${line#"# "} name=${name%% *}
-			! grep -q "^$name=" "$src/.config" || {
+			! grep -q "^$name=" "$build/.config" || {
 				echo "the kernel's configuration has $name, which it must not" >&2
 				return 1
 			}
 			;;
 		esac
 	done <"$pluma_kernel_configs/$fragment"
-	for file in $files; do cp "$src/$file" "$dir/" || return 1; done
-	rm -rf "$src"
+	for file in $files; do cp "$build/$file" "$dir/" || return 1; done
+	rm -rf "$build"
+}
+
+# pluma_kernel_source: Debian's kernel source, unpacked once into a cache
+# entry of its own for every kernel built from it.  Prints its folder.
+pluma_kernel_source() {
+	local dir=$pluma_kernel_cache/linux-source-6.1
+	pluma_cache_fill "$dir" pluma_kernel_source_into >&2 || return 1
+	echo "$dir/src"
+}
+pluma_kernel_source_into() { # DIR
+	local tarball=/usr/src/linux-source-6.1.tar.xz
+	[ -f "$tarball" ] || {
+		echo "no $tarball (Debian: linux-source-6.1)" >&2
+		return 1
+	}
+	mkdir -p "$1/src" && tar -xJf "$tarball" -C "$1/src" --strip-components=1
 }
 
 # pluma_musl NAME: Debian's musl and musl-dev for armel unpacked once into
