@@ -57,8 +57,8 @@ enum class NeedKind {
 
 struct DeviceNeeds {
 	NeedKind kind;
-	const char *words;   // space-separated, for kFlags, kIsa and kRiscvIsa
-	const char *summary; // for people: "ARMv7 with VFPv3-D16"
+	const char *words[10]; // for kFlags, kIsa and kRiscvIsa; nullptr-ended
+	const char *summary;   // for people: "ARMv7 with VFPv3-D16"
 };
 
 struct ProcessorBuild {
@@ -80,7 +80,7 @@ inline constexpr ProcessorBuild kArmeabiBuild = {
     "armeabi", Architecture::kArm,
     32,        ANDROID_CPU_FAMILY_ARM,
     "__arm__", armFeaturesFromCpuinfo,
-    false,     {NeedKind::kNothing, "", "ARMv5TE"}};
+    false,     {NeedKind::kNothing, {}, "ARMv5TE"}};
 inline constexpr ProcessorBuild kArmeabiV7aBuild = {
     "armeabi-v7a",
     Architecture::kArm,
@@ -89,7 +89,7 @@ inline constexpr ProcessorBuild kArmeabiV7aBuild = {
     "__arm__",
     armFeaturesFromCpuinfo,
     false,
-    {NeedKind::kArmv7Vfpv3, "", "ARMv7 with VFPv3-D16"}};
+    {NeedKind::kArmv7Vfpv3, {}, "ARMv7 with VFPv3-D16"}};
 /*
  * 64-bit ARM lies outside the families the report knows; NEON and VFP are
  * part of its ABI, so there is nothing to ask.
@@ -102,7 +102,7 @@ inline constexpr ProcessorBuild kArm64V8aBuild = {
     "__aarch64__",
     nullptr,
     false,
-    {NeedKind::kKernel64, "", "a 64-bit kernel"}};
+    {NeedKind::kKernel64, {}, "a 64-bit kernel"}};
 /*
  * x86 (-march=i686: CMOV) and x86_64 (-march=x86-64: long mode and the
  * x86-64 baseline).
@@ -111,7 +111,7 @@ inline constexpr ProcessorBuild kX86Build = {
     "x86",      Architecture::kX86,
     32,         ANDROID_CPU_FAMILY_X86,
     "__i386__", nullptr,
-    true,       {NeedKind::kFlags, "cmov", "an i686 (CMOV)"}};
+    true,       {NeedKind::kFlags, {"cmov"}, "an i686 (CMOV)"}};
 inline constexpr ProcessorBuild kX86_64Build = {
     "x86_64",
     Architecture::kX86,
@@ -120,7 +120,8 @@ inline constexpr ProcessorBuild kX86_64Build = {
     "__x86_64__",
     nullptr,
     true,
-    {NeedKind::kFlags, "lm cmov cx8 fpu fxsr mmx syscall sse sse2",
+    {NeedKind::kFlags,
+     {"lm", "cmov", "cx8", "fpu", "fxsr", "mmx", "syscall", "sse", "sse2"},
      "long mode and the x86-64 baseline"}};
 /*
  * mips (MIPS32 release 1, o32, little-endian) and mips64 (MIPS64 release 6,
@@ -135,12 +136,12 @@ inline constexpr ProcessorBuild kMipsBuild = {
     "__mips__",
     nullptr,
     false,
-    {NeedKind::kIsa, "mips32r1", "MIPS32 release 1 or later, little-endian"}};
+    {NeedKind::kIsa, {"mips32r1"}, "MIPS32 release 1 or later, little-endian"}};
 inline constexpr ProcessorBuild kMips64Build = {
     "mips64",   Architecture::kMips,
     64,         ANDROID_CPU_FAMILY_MIPS,
     "__mips64", nullptr,
-    false,      {NeedKind::kIsa, "mips64r6", "MIPS64 release 6"}};
+    false,      {NeedKind::kIsa, {"mips64r6"}, "MIPS64 release 6"}};
 /*
  * 64-bit RISC-V (-march=rv64gcv_zba_zbb_zbs) lies outside the families the
  * report knows.
@@ -153,12 +154,26 @@ inline constexpr ProcessorBuild kRiscv64Build = {
     "__riscv",
     nullptr,
     false,
-    {NeedKind::kRiscvIsa, "v zba zbb zbs", "RV64GC with V, Zba, Zbb and Zbs"}};
+    {NeedKind::kRiscvIsa,
+     {"v", "zba", "zbb", "zbs"},
+     "RV64GC with V, Zba, Zbb and Zbs"}};
 
 /* Every build an app ships or has shipped. */
 inline constexpr ProcessorBuild kProcessorBuilds[] = {
     kArmeabiBuild, kArmeabiV7aBuild, kArm64V8aBuild, kX86Build,
     kX86_64Build,  kMipsBuild,       kMips64Build,   kRiscv64Build};
+
+/* Whether every build's list of needed words ends within its array. */
+constexpr bool neededWordsEnd()
+{
+	constexpr size_t last =
+	    sizeof(DeviceNeeds::words) / sizeof(DeviceNeeds::words[0]) - 1;
+	for (const ProcessorBuild &build : kProcessorBuilds)
+		if (build.needs.words[last] != nullptr)
+			return false;
+	return true;
+}
+static_assert(neededWordsEnd(), "a build names more needed words than fit");
 
 /* The build for the processor this code is compiled for. */
 extern const ProcessorBuild kThisBuild;

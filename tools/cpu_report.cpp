@@ -320,38 +320,24 @@ struct Verdict {
 	char note[160]; // for kYes: what the capture cannot settle
 };
 
-/* The first word of @words (space-separated) at or after *@at. */
-bool nextWord(const char *words, size_t *at, const char **word, size_t *length)
-{
-	size_t i = *at;
-	while (words[i] == ' ')
-		i++;
-	if (words[i] == '\0')
-		return false;
-	*word = words + i;
-	while (words[i] != ' ' && words[i] != '\0')
-		i++;
-	*length = static_cast<size_t>(words + i - *word);
-	*at = i;
-	return true;
-}
-
-/* Whether @list names @word (of @length bytes). */
-bool namesWord(Text list, const char *word, size_t length)
-{
-	char copy[32];
-	if (length >= sizeof copy)
-		return false;
-	memcpy(copy, word, length);
-	copy[length] = '\0';
-	return textHasWord(list, copy);
-}
-
 /* The ABIs a device's Android runs, as its abilist names them. */
 struct AbiList {
 	bool known;
 	Text text; // "arm64-v8a,armeabi-v7a,armeabi\n"
 };
+
+/* @text without the blanks (spaces, tabs, line ends) at either end. */
+Text trimmed(Text text)
+{
+	const auto blank = [](char c) {
+		return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+	};
+	while (text.length > 0 && blank(text.data[0]))
+		text.data++, text.length--;
+	while (text.length > 0 && blank(text.data[text.length - 1]))
+		text.length--;
+	return text;
+}
 
 bool abiListNames(const AbiList &list, const char *abi)
 {
@@ -361,15 +347,9 @@ bool abiListNames(const AbiList &list, const char *abi)
 		size_t end = i;
 		while (end < list.text.length && list.text.data[end] != ',')
 			end++;
-		size_t start = i, stop = end;
-		while (start < stop &&
-		       strchr(" \t\r\n", list.text.data[start]) != nullptr)
-			start++;
-		while (stop > start &&
-		       strchr(" \t\r\n", list.text.data[stop - 1]) != nullptr)
-			stop--;
-		if (stop - start == length &&
-		    memcmp(list.text.data + start, abi, length) == 0)
+		const Text entry = trimmed({list.text.data + i, end - i});
+		if (entry.length == length &&
+		    memcmp(entry.data, abi, length) == 0)
 			return true;
 		i = end + 1;
 	}
@@ -438,31 +418,26 @@ Verdict judge(const ProcessorBuild &build, const Device &d, Text view,
 			}
 			break;
 		}
-		size_t at = 0, length = 0;
-		const char *word = nullptr;
-		while (fieldName[0] != '\0' &&
-		       nextWord(needs.words, &at, &word, &length)) {
-			const bool multi =
-			    needs.kind == NeedKind::kRiscvIsa && length > 1;
-			const bool named =
-			    needs.kind == NeedKind::kRiscvIsa
-				? riscvHasExtension(field, word, length)
-				: namesWord(field, word, length);
-			if (named)
+		for (const char *const *w = needs.words;
+		     fieldName[0] != '\0' && *w != nullptr; w++) {
+			const char *const word = *w;
+			const bool riscv = needs.kind == NeedKind::kRiscvIsa;
+			if (riscv ? riscvHasExtension(field, word, strlen(word))
+				  : textHasWord(field, word))
 				continue;
-			v.runs = multi && !riscvListsMultiLetter(field)
+			v.runs = riscv && strlen(word) > 1 &&
+					 !riscvListsMultiLetter(field)
 				     ? Runs::kCannotTell
 				     : Runs::kNo;
 			snprintf(v.why, sizeof v.why,
 				 v.runs == Runs::kNo
 				     ? "it needs %s, and its \"%s\" names no "
-				       "%.*s: the build dies of an illegal "
+				       "%s: the build dies of an illegal "
 				       "instruction"
 				     : "it needs %s, and its \"%s\" names no "
 				       "multi-letter extension, so the "
-				       "capture cannot show %.*s",
-				 needs.summary, fieldName,
-				 static_cast<int>(length), word);
+				       "capture cannot show %s",
+				 needs.summary, fieldName, word);
 			return v;
 		}
 	}
@@ -738,13 +713,9 @@ int main(int argc, char **argv)
 		inputs[3].path = args.abilist;
 		if (readInput(&inputs[3], abilistBuffer, sizeof abilistBuffer,
 			      &length)) {
-			abis = {true, kernelText(abilistBuffer, length,
-						 sizeof abilistBuffer)};
-			while (abis.text.length > 0 &&
-			       strchr(" \t\r\n",
-				      abis.text.data[abis.text.length - 1]) !=
-				   nullptr)
-				abis.text.length--;
+			abis = {true,
+				trimmed(kernelText(abilistBuffer, length,
+						   sizeof abilistBuffer))};
 		} else
 			allRead = false;
 	}

@@ -10,6 +10,6 @@ inline constexpr plumatorine::ProcessorBuild kListsOnlyBuild = {
     "test",     plumatorine::Architecture::kArm,
     64,         ANDROID_CPU_FAMILY_UNKNOWN,
     "__test__", nullptr,
-    false,      {plumatorine::NeedKind::kNothing, "", "nothing"}};
+    false,      {plumatorine::NeedKind::kNothing, {}, "nothing"}};
 
 #endif
