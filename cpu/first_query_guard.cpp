@@ -123,13 +123,20 @@ CpuDetectionState runGuarded(CpuDetectionState (*work)())
 				    &saved, sizeof(KernelSignalSet)) == 0;
 	const CpuDetectionState result = work();
 	errno = savedErrno;
+#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	/*
+	 * The caller's type before the mask: a cancel that the blocked signal
+	 * held off is delivered to a thread of the caller's type (glibc 2.36
+	 * loses one delivered while the type is deferred).
+	 */
+	if (deferred)
+		pthread_setcanceltype(savedCancelType, nullptr);
+#endif
 	/* Had the restore failed, the mask would still hold every handler off. */
 	if (masked && syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
 			      sizeof(KernelSignalSet)) != 0)
 		errno = savedErrno;
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	if (deferred)
-		pthread_setcanceltype(savedCancelType, nullptr);
 	if (held)
 		pthread_setcancelstate(savedCancelState, nullptr);
 #endif
