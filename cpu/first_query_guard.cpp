@@ -60,19 +60,6 @@ inline constexpr uint64_t kStandardAsynchronousSignals =
     standardAsynchronousSignals();
 
 /*
- * glibc's cancellation signal, 32: its handler (2.36) acts on an
- * asynchronous cancel through a disabled state while a cancellation point
- * (open, read, close) has made the type asynchronous for its system call,
- * so only a blocked signal holds the cancel off there.  Bionic has no
- * cancellation; musl's handler heeds the state.
- */
-#if defined(__GLIBC__) && !defined(__ANDROID__)
-constexpr uint64_t kCancellationSignal = uint64_t{1} << (32 - 1);
-#else
-constexpr uint64_t kCancellationSignal = 0;
-#endif
-
-/*
  * The signals the guard blocks: 1 to 31 but the synchronous ones, and
  * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
  * SIGRTMIN - 1 are the C library's own (glibc's cancellation and set*id
@@ -81,15 +68,17 @@ constexpr uint64_t kCancellationSignal = 0;
  * bionic's never blocks its own from Android 9 (API 28) on; before that it
  * did as an app told it.  The guard's raw rt_sigprocmask leaves them as
  * they are, blocked or not, so that they stay deliverable wherever the C
- * library lets them be; all but glibc's cancellation signal, above.
+ * library lets them be.  glibc's cancellation signal among them: glibc
+ * waits for it at the end of a cancellation point once a cancel is on its
+ * way, and the guard's reads are no cancellation points, so the signal only
+ * marks the thread cancelled there while the type is deferred.
  */
 KernelSignalSet asynchronousSignals()
 {
 	const int firstRealtime = SIGRTMIN;
 	/* Signals 1 to 64; past them (MIPS) every one is a real-time one. */
-	const uint64_t first64 = kStandardAsynchronousSignals |
-				 kCancellationSignal |
-				 ~uint64_t{0} << (firstRealtime - 1);
+	const uint64_t first64 =
+	    kStandardAsynchronousSignals | ~uint64_t{0} << (firstRealtime - 1);
 	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
 	KernelSignalSet set;
 	for (unsigned i = 0; i < kKernelSignals / kWordBits; i++) {
@@ -123,20 +112,17 @@ CpuDetectionState runGuarded(CpuDetectionState (*work)())
 				    &saved, sizeof(KernelSignalSet)) == 0;
 	const CpuDetectionState result = work();
 	errno = savedErrno;
-#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	/*
-	 * The caller's type before the mask: a cancel that the blocked signal
-	 * held off is delivered to a thread of the caller's type (glibc 2.36
-	 * loses one delivered while the type is deferred).
-	 */
-	if (deferred)
-		pthread_setcanceltype(savedCancelType, nullptr);
-#endif
 	/* Had the restore failed, the mask would still hold every handler off. */
 	if (masked && syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
 			      sizeof(KernelSignalSet)) != 0)
 		errno = savedErrno;
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
+	/*
+	 * The caller's type only after the mask, so that a cancellation
+	 * signal arriving late acts with the caller's mask, not the guard's.
+	 */
+	if (deferred)
+		pthread_setcanceltype(savedCancelType, nullptr);
 	if (held)
 		pthread_setcancelstate(savedCancelState, nullptr);
 #endif

@@ -18,10 +18,12 @@ namespace plumatorine
  * synchronous ones a fault raises, and the C library's reserved ones, whose
  * state stays the C library's), so that no handler runs inside it and
  * nothing ends the thread or jumps out of it there.  Then restores errno,
- * the cancel type, the mask and the cancel state, in that order: a signal
+ * the mask, the cancel type and the cancel state, in that order: a signal
  * pending meanwhile is handled, and a cancel acts, with the caller's errno
  * and mask.  What could not be changed (a system-call filter may deny the
- * mask's call) is not restored.  Async-signal-safe; allocates nothing.
+ * mask's call) is not restored.  @work must reach no cancellation point of
+ * the C library: glibc 2.36 acts on a cancel inside one though it is
+ * disabled.  Async-signal-safe; allocates nothing.
  */
 CpuDetectionState runGuarded(CpuDetectionState (*work)());
 

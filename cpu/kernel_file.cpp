@@ -11,14 +11,21 @@
 namespace plumatorine
 {
 
+/*
+ * The kernel's openat, read and close, called directly: the C library's are
+ * cancellation points, and glibc 2.36 makes the thread's cancellation
+ * asynchronous for their system call, where a cancel acts though the caller
+ * has disabled it (and a descriptor is left open), or, with the cancellation
+ * signal blocked, the call waits for ever for that signal once it returns.
+ */
 namespace
 {
 
 int readRetryingEintr(int fd, char *buffer, size_t capacity)
 {
-	ssize_t got;
+	long got;
 	do {
-		got = read(fd, buffer, capacity);
+		got = syscall(SYS_read, fd, buffer, capacity);
 	} while (got < 0 && errno == EINTR);
 	return got < 0 ? -1 : static_cast<int>(got);
 }
@@ -27,7 +34,8 @@ int readRetryingEintr(int fd, char *buffer, size_t capacity)
 
 int readFileChunk(const char *path, char *buffer, size_t capacity)
 {
-	FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC));
+	FileDescriptor file(static_cast<int>(
+	    syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC)));
 	if (!file.isOpen())
 		return -1;
 

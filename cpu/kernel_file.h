@@ -7,12 +7,16 @@
 #define PLUMATORINE_CPU_KERNEL_FILE_H
 
 #include <stddef.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace plumatorine
 {
 
-/* Owns an open file descriptor and closes it when it goes out of scope. */
+/*
+ * Owns an open file descriptor and closes it when it goes out of scope, with
+ * the kernel's own call, which no cancel can interrupt (see readFileChunk()).
+ */
 class FileDescriptor
 {
 public:
@@ -20,7 +24,7 @@ public:
 	~FileDescriptor()
 	{
 		if (fd_ >= 0)
-			close(fd_);
+			syscall(SYS_close, fd_);
 	}
 	FileDescriptor(const FileDescriptor &) = delete;
 	FileDescriptor &operator=(const FileDescriptor &) = delete;
@@ -47,8 +51,10 @@ private:
  * Opens with O_CLOEXEC, so that a program that another thread executes
  * meanwhile does not inherit the descriptor.  Makes exactly one successful
  * read(2), repeated only while it fails with EINTR.  The descriptor is closed
- * on every return; a caller that may be cancelled or ended by a signal
- * handler meanwhile keeps both off for the call, as the first query does.
+ * on every return.  The calls are the kernel's own, not the C library's
+ * cancellation points, so no cancel acts inside; a caller that may be
+ * ended by a signal handler meanwhile holds the handlers off for the call,
+ * as the first query does.
  * Nothing is added to the data (no NUL) and bytes past the result are left
  * as they were.
  *

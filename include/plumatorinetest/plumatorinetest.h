@@ -19,8 +19,7 @@
  * read the files; the first answers published stand for all of them.  The
  * first query blocks the calling thread's asynchronous signals (leaving the
  * C library's reserved ones, 32 up to its SIGRTMIN, as the C library keeps
- * them, but for glibc's cancellation signal, which it blocks too) and holds
- * off its cancellation while it reads, so a signal or cancel
+ * them) and holds off its cancellation while it reads, so a signal or cancel
  * that arrives then acts once it returns, and it keeps errno as the caller
  * left it.  After the first query, each query is one load.
  *

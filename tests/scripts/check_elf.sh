@@ -25,9 +25,9 @@ readelf=$1 so=$2 map=$3 commands=$4 abi=${5:-}
 # The weak references at the end need nothing: where the process has no
 # such symbol, they are null.
 allowed_imports=(
-	# The three files: open (fortified: __open_2), read (fortified:
-	# __read_chk), close; the signal mask, through syscall.
-	open __open_2 read __read_chk close syscall
+	# The kernel's own calls: the three files' openat, read and close, and
+	# the signal mask.
+	syscall
 	# The scans and the report.
 	memchr memmem memcpy __aeabi_memcpy strlen
 	# errno, kept across the first query: glibc's and bionic's accessors.
