@@ -35,14 +35,15 @@ pluma_unpack_into() { # PACKAGE DIR
 
 # pluma_kernel NAME LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES: a kernel
 # built once from Debian's kernel source into the cache entry NAME: make
-# CONFIGS (a defconfig or tinyconfig), then the configuration fragment
-# FRAGMENT of tests/kernels/configs, then TARGETS; FILES (paths under the
-# source tree, space-separated) are kept.  The build's output goes to LOG, a
-# file of the run.  The entry's name carries a checksum of the fragment, so
-# a changed fragment builds its kernel anew.  Prints the entry's folder.
+# CONFIGS (a defconfig or tinyconfig), then the configuration fragments
+# common.config and FRAGMENT of tests/kernels/configs, then TARGETS; FILES
+# (paths under the source tree, space-separated) are kept.  The build's
+# output goes to LOG, a file of the run.  The entry's name carries a
+# checksum of both fragments, so a changed one builds its kernel anew.
+# Prints the entry's folder.
 pluma_kernel() {
 	local dir sum
-	sum=$(cksum <"$pluma_kernel_configs/$6") || return 1
+	sum=$(cat "$pluma_kernel_configs/common.config" "$pluma_kernel_configs/$6" | cksum) || return 1
 	dir=$pluma_kernel_cache/$1-${sum%% *}
 	shift
 	pluma_cache_fill "$dir" pluma_kernel_into "$@" || return 1
@@ -50,20 +51,23 @@ pluma_kernel() {
 }
 pluma_kernel_into() { # LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES DIR
 	local log=$1 arch=$2 cross=$3 configs=$4 fragment=$5 targets=$6 files=$7 dir=$8
-	local src build=$8/build file name line
+	local src build=$8/build file name line option
 	src=$(pluma_kernel_source) || return 1
-	# The fragment under a name of this entry's own: kernels build from the
-	# one source tree at once, each in a folder of its own.
+	# Both fragments as one, merged at once (one after the other, a line of
+	# the first whose dependency only the second sets would be lost), under
+	# a name of this entry's own: kernels build from the one source tree at
+	# once, each in a folder of its own.
 	name=pluma-$(basename "${dir%.partial.*}").config
-	cp "$pluma_kernel_configs/$fragment" "$src/kernel/configs/$name" || return 1
+	cat "$pluma_kernel_configs/common.config" "$pluma_kernel_configs/$fragment" \
+		>"$src/kernel/configs/$name" || return 1
 	echo "building the $(basename "${fragment%.config}") kernel once ($configs), into the cache" >&2
 	local make=(make -C "$src" O="$build" ARCH="$arch" CROSS_COMPILE="$cross")
-	# shellcheck disable=SC2086 # lists of make targets
-	if ! "${make[@]}" $configs "$name" >"$log" 2>&1 ||
-		! "${make[@]}" -j "${pluma_jobs:-$(nproc)}" $targets >>"$log" 2>&1; then
+	# shellcheck disable=SC2086 # a list of make targets
+	"${make[@]}" $configs "$name" >"$log" 2>&1 || {
 		tail -30 "$log" >&2
 		return 1
-	fi
+	}
+	# Each line of the fragments holds, checked before the build.
 	while read -r line; do
 		case $line in
 		CONFIG_*=y) grep -qx "$line" "$build/.config" || {
@@ -71,14 +75,19 @@ pluma_kernel_into() { # LOG ARCH CROSS CONFIGS FRAGMENT TARGETS FILES DIR
 			return 1
 		} ;;
 		"# CONFIG_"*" is not set")
-			name=${line#"# "} name=${name%% *}
-			! grep -q "^$name=" "$build/.config" || {
-				echo "the kernel's configuration has $name, which it must not" >&2
+			option=${line#"# "} option=${option%% *}
+			! grep -q "^$option=" "$build/.config" || {
+				echo "the kernel's configuration has $option, which it must not" >&2
 				return 1
 			}
 			;;
 		esac
-	done <"$pluma_kernel_configs/$fragment"
+	done <"$src/kernel/configs/$name"
+	# shellcheck disable=SC2086 # a list of make targets
+	"${make[@]}" -j "${pluma_jobs:-$(nproc)}" $targets >>"$log" 2>&1 || {
+		tail -30 "$log" >&2
+		return 1
+	}
 	for file in $files; do cp "$build/$file" "$dir/" || return 1; done
 	rm -rf "$build"
 }
