@@ -9,10 +9,21 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
-#include "cpu/text_scan.h"
-
 namespace plumatorine
 {
+
+/* Which bit of CPUID leaf 1's ECX means which feature, and its flag's name. */
+struct CpuidFeature {
+	uint32_t ecxBit; // the bit in ECX of CPUID leaf 1
+	CpuFeatureMask feature;
+	const char *flag; // the kernel's name for the bit in "flags"
+};
+
+inline constexpr CpuidFeature kCpuidLeaf1EcxFeatures[] = {
+    {1u << 9, ANDROID_CPU_X86_FEATURE_SSSE3, "ssse3"},
+    {1u << 22, ANDROID_CPU_X86_FEATURE_MOVBE, "movbe"},
+    {1u << 23, ANDROID_CPU_X86_FEATURE_POPCNT, "popcnt"},
+};
 
 /*
  * x86FeaturesFromCpuid - the feature bits that CPUID leaf 1 reports
@@ -21,14 +32,6 @@ namespace plumatorine
  * A pure function of the register: every other bit is ignored.
  */
 CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx);
-
-/*
- * x86FeaturesFromFlags - the feature bits that a kernel's "flags" value of
- * /proc/cpuinfo names: the kernel's view of the same CPUID bits ("ssse3",
- * "movbe", "popcnt"), for a tool that answers from a capture
- * @flags: the value, a blank-separated list of flags
- */
-CpuFeatureMask x86FeaturesFromFlags(Text flags);
 
 #if defined(__i386__) || defined(__x86_64__)
 /*

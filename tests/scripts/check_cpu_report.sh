@@ -4,9 +4,11 @@
 # through RUN, the build's emulator) answers from captured files as the
 # library would on that device (the 32-bit ARM builds from a 64-bit phone's
 # capture as its 32-bit view says), the same from pipes and standard input as
-# from files, as JSON too, names the builds a device or its Android cannot
-# run and why, warns of an empty capture and an empty list, answers nothing
-# for a file it cannot read, and names a bad argument.  Its truth for the ARM rules is
+# from files, as JSON too; its verdicts follow the evidence alone (a table of
+# small captures written from what kernels print, each verdict's rule once),
+# the abilist is the phone's word and is validated, a capture that shows no
+# machine decides nothing, inputs are bounded and echoed escaped, and bad
+# arguments and unreadable files are named.  Its truth for the ARM rules is
 # the table of captures; for this build (ABI) it is the real library itself
 # (PROBE, answers_probe), run on the same capture in a namespace of its own.
 set -u
@@ -22,111 +24,177 @@ run=("$@")
 report() { "${run[@]}" "$tool" "$@"; }
 errors=$(mktemp) && trap 'rm -f "$errors"' EXIT
 armv6=$fixtures/armv6-model-name.cpuinfo lists=$fixtures/cpus-0-3.list
-both=$fixtures/abilist-arm64-and-32.txt only64=$fixtures/abilist-arm64-only.txt
+both=$fixtures/abilist-arm64-and-32.txt
 
-answer_of() { # MASK COUNT: what cpu-report --abi armeabi prints for those answers
+answers_of() { # MASK COUNT: cpu-report's answer lines for those answers of armeabi
 	local lines
 	mapfile -t lines < <(feature_lines ARM "$1")
-	printf '== armeabi (features: the ARM rules over the capture)\n'
 	printf 'android_getCpuFamily:   1 (ANDROID_CPU_FAMILY_ARM)\nandroid_getCpuFeatures: 0x%x\n' "$1"
 	printf 'android_getCpuCount:    %d\ngetCPUFeatures():\n' "$2"
 	expected_report __arm__ ANDROID_CPU_FAMILY_ARM "${lines[@]}"
 }
+answers() { report "$@" | sed -n '/^android_getCpuFamily/,$p'; }
 # Every capture of the table answers as the table says, the copies in a
 # user's line ends and encodings too, and a 64-bit phone's capture for the
 # 32-bit build as its 32-bit view; only the empty one gets a warning.
 while read -r capture list mask count; do
-	out=$(report --abi armeabi "$fixtures/$capture" "$fixtures/$list" "$fixtures/$list" --abilist "$both" 2>"$errors")
+	out=$(answers --abi armeabi "$fixtures/$capture" "$fixtures/$list" "$fixtures/$list" --abilist "$both" 2>"$errors")
 	status=$? err=$(cat "$errors")
 	[ $status -eq 0 ] || fail "exit $status on $capture"
-	[ "$out" = "$(answer_of "$mask" "$count")" ] || fail "$capture: unexpected answer:
+	[ "$out" = "$(answers_of "$mask" "$count")" ] || fail "$capture: unexpected answer:
 $out"
 	case $capture in
-	empty.*) echo "$err" | grep -q 'warning: .* holds nothing: a failed or truncated capture' ||
+	empty.*) echo "$err" | grep -q 'warning: the capture shows no machine: it holds nothing' ||
 		fail "$capture: no warning of a failed capture: $err" ;;
 	*) [ -z "$err" ] || fail "$capture: a warning for a good capture: $err" ;;
 	esac
 done < <(fixture_answers tool)
-expected=$(answer_of 0x8 4)
+expected=$(answers_of 0x8 4)
 
 # Each input is read once: pipes, and standard input as "-", answer as files.
-piped=$(report --abi armeabi <(cat "$armv6") <(cat "$lists") <(cat "$lists")) || fail "exit $? on pipes"
+piped=$(answers --abi armeabi <(cat "$armv6") <(cat "$lists") <(cat "$lists")) || fail "exit $? on pipes"
 [ "$piped" = "$expected" ] || fail "pipes answer otherwise than files:
 $piped"
-stdin=$(report --abi armeabi - "$lists" "$lists" <"$armv6") || fail "exit $? on standard input"
+stdin=$(answers --abi armeabi - "$lists" "$lists" <"$armv6") || fail "exit $? on standard input"
 [ "$stdin" = "$expected" ] || fail "standard input answers otherwise than files:
 $stdin"
-trickle=$(report --abi armeabi <(while read -r line; do printf '%s\n' "$line"; sleep 0.01; done <"$armv6") \
+trickle=$(answers --abi armeabi <(while read -r line; do printf '%s\n' "$line"; sleep 0.01; done <"$armv6") \
 	"$lists" "$lists") || fail "exit $? on a pipe that delivers line by line"
 [ "$trickle" = "$expected" ] || fail "a pipe written line by line answers otherwise:
 $trickle"
 
+# Without the lists: the library's count of 1, with a note that says why.
 out=$(report --abi armeabi "$fixtures/armv7-single-block.cpuinfo") || fail "exit $? without lists"
 echo "$out" | grep -qx 'android_getCpuFeatures: 0xf' || fail "features without lists: $out"
 echo "$out" | grep -qx 'android_getCpuCount:    1' || fail "count without lists: $out"
+echo "$out" | grep -qx "note: without the CPU lists, the count is the library's 1 for lists it cannot read" ||
+	fail "no note of the count without lists: $out"
 
-# Without --abi: the builds the device runs, and for the others why not.
-runs_of() { report --json "$@" | jq -r 'select(.runs) | .abi' | tr '\n' ' '; }
-for entry in "armv6-model-name.cpuinfo|armeabi " "armv7-single-block.cpuinfo|armeabi armeabi-v7a " \
-	"arm64.cpuinfo|armeabi armeabi-v7a arm64-v8a " "arm64-aarch64-era.cpuinfo|armeabi armeabi-v7a arm64-v8a " \
-	"mips-34kc-malta.cpuinfo|mips " "mips64r6-i6400-malta.cpuinfo|mips64 " "riscv64-virt.cpuinfo|" \
-	"riscv64-virt-vector.cpuinfo|riscv64 " \
-	"empty.cpuinfo|armeabi armeabi-v7a arm64-v8a x86 x86_64 mips mips64 riscv64 "; do
-	capture=${entry%|*}
-	got=$(runs_of "$fixtures/$capture" "$lists" "$lists" 2>/dev/null)
-	[ "$got" = "${entry#*|}" ] || fail "$capture: runs $got, not ${entry#*|}"
-done
-# An x86 capture: this machine's own, x86_64 only where its flags say lm.
-x86_runs="x86 "
-grep -m1 '^flags' /proc/cpuinfo | grep -qw lm && x86_runs="x86 x86_64 "
-case $(uname -m) in x86_64 | i?86)
-	got=$(runs_of /proc/cpuinfo "$lists" "$lists")
-	[ "$got" = "$x86_runs" ] || fail "this machine's capture: runs $got, not $x86_runs" ;;
-esac
-why_of() { # ABI ARGS...: the line that says why the build does not run
-	report "${@:2}" | grep "^== $1:"
+# The verdicts, one rule a row: ABI=VERDICT (true, false or null) for the
+# builds the row is about, over a capture written here as kernels print it
+# (printf's %b escapes; a name from the fixtures is that file), with an
+# abilist where one is given, and a word the reason must hold.
+tab='\t'
+arm64core() { # IMPLEMENTER PART: one core of a 64-bit view
+	printf 'processor%b: 0\\nFeatures%b: fp asimd evtstrm\\nCPU implementer%b: %s\\nCPU architecture: 8\\nCPU part%b: %s\\n\\n' \
+		"$tab" "$tab" "$tab" "$1" "$tab" "$2"
 }
-for entry in "armeabi-v7a|$armv6|== armeabi-v7a: cannot run on this device: it needs ARMv7 with VFPv3-D16, and the ARM rules find no such processor in the capture: the build dies of an illegal instruction" \
-	"arm64-v8a|$fixtures/armv7-single-block.cpuinfo|== arm64-v8a: cannot run on this device: it needs a 64-bit kernel, and the kernel is a 32-bit one (\"CPU architecture\" below 8): it runs no 64-bit process" \
-	"riscv64|$fixtures/riscv64-virt.cpuinfo|== riscv64: cannot run on this device: it needs RV64GC with V, Zba, Zbb and Zbs, and its \"isa\" names no zba: the build dies of an illegal instruction" \
-	"mips64|$fixtures/mips-34kc-malta.cpuinfo|== mips64: cannot run on this device: it needs MIPS64 release 6, and its \"isa\" names no mips64r6: the build dies of an illegal instruction" \
-	"x86|$armv6|== x86: cannot run on this device: not an x86 device (its capture is an ARM kernel's)"; do
-	IFS='|' read -r abi_of capture want <<<"$entry"
-	why=$(why_of "$abi_of" "$capture" "$lists" "$lists")
-	[ "$why" = "$want" ] || fail "$capture's $abi_of: $why"
-done
-# A kernel that lists no multi-letter extension cannot show Zba: no verdict.
-printf 'processor\t: 0\nhart\t\t: 0\nisa\t\t: rv64imafdcv\nmmu\t\t: sv39\n' >"$errors.isa"
-why=$(why_of riscv64 "$errors.isa")
-[ "$why" = '== riscv64: cannot tell whether it runs on this device: it needs RV64GC with V, Zba, Zbb and Zbs, and its "isa" names no multi-letter extension, so the capture cannot show zba' ] ||
-	fail "an isa line with single letters only: $why"
-[ "$(report --json --abi riscv64 "$errors.isa" | jq -r .runs)" = null ] || fail "cannot tell is not \"runs\": null"
-rm -f "$errors.isa"
-
-# A 64-bit phone's capture: the 32-bit builds answer what their 32-bit view
-# says, with a note unless the abilist is known; the abilist decides whether
-# they run; each JSON object says whether it was known.
-for capture in arm64-aarch64-era.cpuinfo arm64.cpuinfo; do
-	json=$(report --json "$fixtures/$capture" "$lists" "$lists")
-	for abi_of in armeabi armeabi-v7a; do
-		got=$(echo "$json" | jq -r "select(.abi == \"$abi_of\") | [.runs, .features, .abilist_known, (.note // \"\")] | @tsv")
-		[ "$got" = "$(printf 'true\t15\tfalse\ton a 64-bit phone, its Android decides whether it runs 32-bit apps: give --abilist to know')" ] ||
-			fail "$capture, $abi_of without an abilist: $got"
+x86=$(printf 'processor%b: 0\\nvendor_id%b: GenuineIntel\\ncpu family%b: 6\\n' "$tab" "$tab" "$tab")
+baseline='fpu cx8 cmov mmx fxsr sse sse2 ssse3'
+cases=(
+	# capture | abilist | verdicts | a word of the first one's reason
+	"CPU architecture: 4T\\nProcessor${tab}: ARM720T rev 3 (v4l)\\n||armeabi=false arm64-v8a=false|4T"
+	"CPU architecture: 5T\\n||armeabi=false|5T"
+	"Processor${tab}: ARM926EJ-S rev 5 (v5l)\\nFeatures${tab}: swp half thumb fastmult edsp java\\nCPU architecture: 5TEJ\\n||armeabi=true armeabi-v7a=false arm64-v8a=false|5TEJ"
+	"armv7-single-block.cpuinfo||armeabi-v7a=true armeabi=true arm64-v8a=false x86=false|VFPv3"
+	"armv6-model-name.cpuinfo||armeabi-v7a=false armeabi=true|v6l"
+	"armv7-no-neon.cpuinfo||armeabi-v7a=true|VFPv3"
+	"CPU architecture: 7\\nFeatures${tab}: swp half thumb fastmult vfp edsp\\n||armeabi-v7a=false armeabi=true|vfpv3d16"
+	"Processor${tab}: ARMv7 Processor rev 0 (v7l)\\nFeatures${tab}: swp half thumb vfpv3\\n||armeabi=null armeabi-v7a=null arm64-v8a=null|CPU architecture"
+	"CPU architecture: 7\\nProcessor${tab}: ARMv7 Processor rev 0 (v7l)\\n||armeabi-v7a=null armeabi=true|Features"
+	"arm64.cpuinfo||arm64-v8a=true armeabi=null armeabi-v7a=null|64-bit"
+	"arm64-aarch64-era.cpuinfo||arm64-v8a=true armeabi=null|AArch64"
+	"CPU architecture: 8\\nFeatures${tab}: half thumb fastmult vfp edsp neon vfpv3 tls vfpv4 idiva idivt lpae\\n||arm64-v8a=null armeabi=true armeabi-v7a=true|32-bit process"
+	"$(arm64core 0x41 0xd4d)$(arm64core 0x41 0xd4e)||armeabi=false armeabi-v7a=false arm64-v8a=true|0x41:0xd4d"
+	"$(arm64core 0x61 0x022)||armeabi=false|0x61:0x022"
+	"$(arm64core 0x41 0xd05)$(arm64core 0x41 0xd4d)||armeabi=null armeabi-v7a=null|1 of its 2 cores"
+	"arm64.cpuinfo|arm64-v8a|armeabi=false armeabi-v7a=false arm64-v8a=true|leaves it out"
+	"arm64.cpuinfo|arm64-v8a,armeabi-v7a,armeabi\\r\\n|armeabi=true armeabi-v7a=true|lists it"
+	"${x86}flags${tab}${tab}: $baseline lm\\n||x86=true x86_64=null armeabi=null armeabi-v7a=null arm64-v8a=null mips=false|cmov"
+	"${x86}flags${tab}${tab}: $baseline lm\\n||x86_64=null x86=true|syscall"
+	"${x86}flags${tab}${tab}: $baseline\\n||x86_64=false x86=true|long mode"
+	"${x86}fdiv_bug${tab}: no\\nflags${tab}${tab}: $baseline lm syscall\\n||x86_64=false|32-bit kernels"
+	"${x86}flags${tab}${tab}: fpu cx8 mmx\\n||x86=false|cmov"
+	"${x86}flags${tab}${tab}: $baseline lm\\n|x86,armeabi-v7a,armeabi|armeabi-v7a=true arm64-v8a=false x86_64=false|lists it"
+	"${x86}flags${tab}${tab}: $baseline lm\\n|x86_64,x86,arm64-v8a|x86_64=true arm64-v8a=true armeabi=false|lists it"
+	"processor${tab}: 0\\nisa${tab}${tab}: mips1 mips2 mips32r1 mips32r2 mips64r1 mips64r2\\n||mips=null mips64=false arm64-v8a=false x86=false riscv64=false|byte order"
+	"system type${tab}: MIPS Malta\\ncpu model${tab}: MIPS 24Kc V0.0\\n||mips=null mips64=null|isa"
+	"mips-34kc-malta.cpuinfo||mips=null mips64=false armeabi=false|little-endian"
+	"system type${tab}: Atheros AR7161\\nisa${tab}${tab}: mips1\\n||mips=false|mips32r1"
+	"mips-34kc-malta.cpuinfo|mips|mips=true mips64=false|lists it"
+	"riscv64-virt-vector.cpuinfo||riscv64=true arm64-v8a=false|them"
+	"riscv64-virt.cpuinfo||riscv64=false|zba"
+	"processor${tab}: 0\\nhart${tab}${tab}: 0\\nisa${tab}${tab}: rv64imafdcv\\n||riscv64=null|multi-letter"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv32imac\\n||riscv64=false|rv32"
+	"empty.cpuinfo||armeabi=null armeabi-v7a=null arm64-v8a=null x86=null x86_64=null mips=null mips64=null riscv64=null|holds nothing"
+	"\\r\\r\\n\\r\\n||armeabi=null x86=null|only line ends"
+	"\\x7fELF\\x01\\x02\\x00\\xff\\xfe junk||arm64-v8a=null riscv64=null|binary"
+	"hello, world\\n||x86_64=null|no field"
+	"empty.cpuinfo|arm64-v8a|arm64-v8a=true armeabi=false|lists it"
+)
+rows=0
+for entry in "${cases[@]}"; do
+	IFS='|' read -r capture abilist verdicts word <<<"$entry"
+	if [ -f "$fixtures/$capture" ]; then cp "$fixtures/$capture" "$errors.cpuinfo"; else printf '%b' "$capture" >"$errors.cpuinfo"; fi
+	given=()
+	[ -z "$abilist" ] || { printf '%b' "$abilist" >"$errors.abilist" && given=(--abilist "$errors.abilist"); }
+	json=$(report --json "${given[@]}" "$errors.cpuinfo" "$lists" "$lists") || fail "case $rows: exit $?"
+	echo "$json" | jq -e -s 'length == 8 and all(has("input") and (.warnings | type) == "array")' >/dev/null ||
+		fail "case $rows: not 8 JSON objects, each with input and warnings: $json"
+	first=
+	for verdict in $verdicts; do
+		abi_of=${verdict%=*}
+		got=$(echo "$json" | jq -r --arg abi "$abi_of" 'select(.abi == $abi) | .runs')
+		[ "$got" = "${verdict#*=}" ] || fail "case $rows ($(echo "$capture" | head -c 60)): $abi_of runs $got, not ${verdict#*=}"
+		[ -n "$first" ] || first=$abi_of
 	done
-	got=$(report --json "$fixtures/$capture" "$lists" "$lists" --abilist="$only64" |
-		jq -r 'select(.abi | startswith("arm")) | [.abi, .runs, .abilist_known, (.why // "")] | @tsv')
-	[ "$got" = "$(printf 'armeabi\tfalse\ttrue\tthe phone'"'"'s Android runs no armeabi app: its ro.product.cpu.abilist is "arm64-v8a"\narmeabi-v7a\tfalse\ttrue\tthe phone'"'"'s Android runs no armeabi-v7a app: its ro.product.cpu.abilist is "arm64-v8a"\narm64-v8a\ttrue\ttrue\t')" ] ||
-		fail "$capture on a phone that runs only 64-bit apps: $got"
+	why=$(echo "$json" | jq -r --arg abi "$first" 'select(.abi == $abi) | .why')
+	case $why in *"$word"*) ;; *) fail "case $rows: $first's reason does not name \"$word\": $why" ;; esac
+	rows=$((rows + 1))
+done
+# Translated: the features are unknown, not the ARM rules over x86 text.
+printf '%b' "${x86}flags${tab}${tab}: $baseline lm\\n" >"$errors.cpuinfo"
+printf 'x86,armeabi-v7a\n' >"$errors.abilist"
+got=$(report --json --abi armeabi-v7a --abilist "$errors.abilist" "$errors.cpuinfo" | jq -c '[.runs, .features, .report, (.notes[0] | test("translat"))]')
+[ "$got" = '[true,null,null,true]' ] || fail "a translated build's features: $got"
+got=$(report --json --abi armeabi "$errors.cpuinfo" | jq -c '[.runs, .features]')
+[ "$got" = '[null,null]' ] || fail "an x86 capture's ARM build without an abilist: $got"
+# A capture that shows no machine still gets the library's answers for it.
+got=$(report --json --abi armeabi "$fixtures/empty.cpuinfo" "$lists" "$lists" | jq -c '[.runs, .features, .count]')
+[ "$got" = '[null,0,4]' ] || fail "the empty capture's answers: $got"
+
+# An abilist is one line of Android ABI names, or the tool refuses it (exit
+# 2), naming the file and the first bad token, escaped.
+for entry in 'arm64-v8a,sparc\n|"sparc" is not' 'ARM64-V8A\n|"ARM64-V8A"' 'arm64-v8a\nx86\n|a second line ("x86")' \
+	'arm64\x00-v8a\n|"arm64\x00-v8a"' 'arm\xe9abi\n|"arm\xE9abi"' 'x86,\x1b[31m\n|"\x1B[31m"' '\n|no ABI name' \
+	'arm64-v8a,,x86\n|"" is not' "$(head -c 300 "$fixtures/arm64.cpuinfo" | sed 's/\\/\\\\/g')|a second line"; do
+	printf '%b' "${entry%%|*}" >"$errors.abilist"
+	err=$(report --abilist "$errors.abilist" "$armv6" 2>&1 >/dev/null)
+	status=$?
+	[ $status -eq 2 ] || fail "abilist '${entry%%|*}': exit $status, not 2"
+	case $err in "cpu-report: $errors.abilist is not an abilist: "*"${entry#*|}"*) ;;
+	*) fail "abilist '${entry%%|*}': not named as bad: $err" ;; esac
+	report --json --abilist "$errors.abilist" "$armv6" 2>/dev/null | jq -e .error >/dev/null ||
+		fail "abilist '${entry%%|*}': --json prints no error object"
 done
 
-json=$(report --json --abi armeabi "$armv6" "$lists" "$lists") || fail "exit $? with --json"
-answers=$(echo "$json" | jq -r '[.abi, .family, .family_name, .features, (.feature_names | join(",")), .count] | @tsv') ||
-	fail "--json printed no JSON: $json"
-[ "$answers" = "$(printf 'armeabi\t1\tANDROID_CPU_FAMILY_ARM\t8\tANDROID_CPU_ARM_FEATURE_LDREX_STREX\t4')" ] ||
-	fail "--json answers: $answers"
-[ "$(echo "$json" | jq -r .report)" = "$(echo "$expected" | sed -n '6,$p')" ] ||
-	fail "--json report: $(echo "$json" | jq .report)"
+# Inputs are bounded: an endless one is refused at once, with its bound.
+for args in "/dev/zero" "$armv6 /dev/zero $lists" "$armv6 --abilist /dev/zero"; do
+	# shellcheck disable=SC2086 # each case is a list of words
+	err=$(report $args 2>&1 >/dev/null)
+	[ $? -eq 1 ] || fail "'$args' must exit 1"
+	case $err in *"/dev/zero holds more than 1048576 bytes (1 MiB)"*) ;; *) fail "'$args': bound not named: $err" ;; esac
+done
+# Bytes echoed from an input are escaped: on the terminal as \xHH, and the
+# JSON stays valid UTF-8.
+name=$(printf '%s/cap\033[2J\xe9' "$(dirname "$errors")")
+cp "$armv6" "$name"
+printf '0-3,\033]0;x\n' >"$errors.list"
+out=$(report --abi armeabi "$name" "$errors.list" "$lists" 2>&1)
+case $out in *$'\033'* | *$'\xe9'*) fail "raw escape bytes echoed: $(echo "$out" | od -c | head -3)" ;; esac
+echo "$out" | grep -qF 'item "\x1B]0;x"' || fail "a list item not shown escaped: $out"
+report --json --abi armeabi "$name" "$errors.list" "$lists" | iconv -f UTF-8 -t UTF-8 >/dev/null || fail "--json output is not UTF-8"
+input=$(report --json --abi armeabi "$name" | jq -r .input)
+[ "$input" = "$(dirname "$errors")/cap\\x1B[2J\\xE9" ] || fail "the input's name in JSON: $input"
+rm -f "$name"
 
+# The list warnings say what the library does.
+for entry in '0-3,x|stops reading at item "x"' '0-63|CPUs 32 and above' '0-3\n|'; do
+	printf '%b' "${entry%%|*}" >"$errors.list"
+	err=$(report --abi armeabi "$armv6" "$errors.list" "$errors.list" 2>&1 >/dev/null)
+	if [ -z "${entry#*|}" ]; then [ -z "$err" ] || fail "a good list warned of: $err"
+	else case $err in *"${entry#*|}"*) ;; *) fail "list '${entry%%|*}': no warning: $err" ;; esac; fi
+done
 # This build's answers are the real library's, in a namespace of its own, on
 # the same bytes: every capture the library reads whose device runs it.
 compared=0
@@ -144,7 +212,7 @@ $(diff <(echo "$2") <(echo "$want"))"
 }
 while read -r capture list _; do
 	tool_json=$(report --json --abi "$abi" "$fixtures/$capture" "$fixtures/$list" "$fixtures/$list")
-	[ "$(echo "$tool_json" | jq -r .runs)" = true ] || continue
+	[ "$(echo "$tool_json" | jq -r .runs)" != false ] || continue
 	truth=$(with_capture "$fixtures/$capture" "$fixtures/$list" "${run[@]}" "$probe") ||
 		fail "$capture: the library's probe failed"
 	agrees "$capture" "$truth" "$tool_json"
@@ -165,19 +233,26 @@ for option in --help -h; do
 	echo "$help" | grep -q '^usage: cpu-report' || fail "$option prints no usage: $help"
 done
 
-# Options stand anywhere, with their values after a space or "=".
+# Options stand anywhere, with their values after a space or "=", and
+# "--" ends them; --abi answers each build it names once, in its order.
 for args in "$armv6 --abi armeabi $lists $lists" "--abi=armeabi $armv6 $lists $lists" \
-	"$armv6 $lists $lists --abi=armeabi --abilist=$both" "--abilist $both $armv6 $lists --abi armeabi $lists"; do
+	"$armv6 $lists $lists --abi=armeabi --abilist=$both" "--abilist $both $armv6 $lists --abi armeabi $lists" \
+	"--abi armeabi -- $armv6 $lists $lists"; do
 	# shellcheck disable=SC2086 # each case is a list of words
-	out=$(report $args) || fail "exit $? on '$args'"
+	out=$(answers $args) || fail "exit $? on '$args'"
 	[ "$out" = "$expected" ] || fail "'$args' answers otherwise:
 $out"
 done
+got=$(report --json --abi x86 --abi armeabi --abi x86 "$armv6" | jq -r .abi | tr '\n' ' ')
+[ "$got" = "x86 armeabi " ] || fail "--abi x86 --abi armeabi --abi x86 answers $got"
+[ "$(report --version)" = "cpu-report $(sed -n 's/^project(plumatorinetest VERSION \([0-9.]*\).*/\1/p' "$fixtures/../../CMakeLists.txt")" ] ||
+	fail "--version: $(report --version)"
 # A bad argument is named in one line before the usage, and exits 2.
 for entry in "|0 files given" "a b|2 files given" "--json|0 files given" "- - -|\"-\" (standard input) stands for one file only" \
 	"--abi sparc $armv6|--abi names no build (\"sparc\")" "--abi=arm $armv6|--abi names no build (\"arm\")" \
 	"--abi|--abi needs a value" "$armv6 --abilist|--abilist needs a value" "--jsn $armv6|unknown option \"--jsn\"" \
-	"$armv6 $lists $lists $lists|one file too many"; do
+	"$armv6 $lists $lists $lists|one file too many" "--json --json $armv6|--json given twice" \
+	"--abilist $both --abilist $both $armv6|--abilist given twice" "-- --json $armv6|2 files given"; do
 	args=${entry%%|*}
 	# shellcheck disable=SC2086 # each case is a list of words
 	err=$(report $args 2>&1 >/dev/null </dev/null)
@@ -224,7 +299,8 @@ for args in "$armv6 $lists $lists" "--json $armv6" "--help"; do
 		fail "a failed write is not named: $err"
 done
 [ "$failures" -eq 0 ] || exit 1
-echo "cpu-report: every capture of the table, its line ends and encodings; the builds each device runs" \
-	"and why not; a 64-bit phone's capture for the 32-bit builds, with and without its abilist;" \
+rm -f "$errors".*
+echo "cpu-report: every capture of the table, its line ends and encodings; $rows verdict cases," \
+	"each JSON-parsed; translation; bad abilists, bounded inputs, escaped echoes and list warnings;" \
 	"$compared captures answered as the $abi library answers them; files, pipes and standard input alike;" \
-	"JSON; options anywhere; bad arguments, unreadable files, empty lists and failed writes named"
+	"options anywhere; bad arguments, unreadable files, empty lists and failed writes named"

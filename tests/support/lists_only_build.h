@@ -7,9 +7,6 @@
 #include "cpu/processor_build.h"
 
 inline constexpr plumatorine::ProcessorBuild kListsOnlyBuild = {
-    "test",     plumatorine::Architecture::kArm,
-    64,         ANDROID_CPU_FAMILY_UNKNOWN,
-    "__test__", nullptr,
-    false,      {plumatorine::NeedKind::kNothing, {}, "nothing"}};
+    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__", nullptr, false};
 
 #endif

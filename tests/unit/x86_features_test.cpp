@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "cpu/x86_features.h"
+#include "tools/cpu_report/device.h"
 
 namespace
 {
@@ -53,9 +54,9 @@ TEST(X86Features, FollowTheKernelsFlags)
 	    {"", 0},
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(plumatorine::x86FeaturesFromFlags(
-			      {c.flags, strlen(c.flags)}),
-			  c.expected)
+		EXPECT_EQ(
+		    cpureport::x86FeaturesFromFlags({c.flags, strlen(c.flags)}),
+		    c.expected)
 		    << c.flags;
 }
 

@@ -1,0 +1,87 @@
+/* SPDX-License-Identifier: Apache-2.0 */
+/*
+ * What a capture of /proc/cpuinfo shows of the device: which kernel wrote
+ * it, and the lines that bear on what each build needs.  A field the
+ * capture lacks is known to be missing, never taken as one that names
+ * nothing.
+ */
+#ifndef PLUMATORINE_TOOLS_CPU_REPORT_DEVICE_H
+#define PLUMATORINE_TOOLS_CPU_REPORT_DEVICE_H
+
+#include <plumatorinetest/plumatorinetest.h>
+
+#include "tools/cpu_report/message.h"
+#include "tools/cpu_report/needs.h"
+
+namespace cpureport
+{
+
+/* A field of the capture: present or not, and its value. */
+struct Field {
+	bool present = false;
+	Text value;
+};
+
+/* Which process and kernel an ARM capture is the view of. */
+enum class ArmView {
+	kUnknown,      // no "CPU architecture" that tells
+	k32BitKernel,  // "CPU architecture" below 8
+	k32BitProcess, // 8 with the 32-bit "Features" words
+	k64BitProcess, // "AArch64", or 8 with the 64-bit words (fp, asimd)
+};
+
+struct Device {
+	bool showsMachine = false; // a field that some kernel writes
+	Message noMachine;         // if not, what the capture holds instead
+	bool familyKnown = false;  // the fields of exactly one family
+	Architecture family = Architecture::kArm;
+	Message familyEvidence; // "its \"flags\" line"
+
+	/* ARM */
+	Field architecture;           // "CPU architecture"
+	long architectureNumber = -1; // its leading number, -1 for none
+	Field features;               // "Features"
+	ArmView view = ArmView::kUnknown;
+	CpuFeatureMask armRules = 0; // the library's ARM rules over the text
+	int cores = 0;               // "CPU part" lines with an implementer
+	int coresWithout32 = 0;      // of those, parts made without AArch32
+	Message partsWithout32;      // "0x41:0xd4d", for reasons
+
+	/* x86 */
+	Field flags;
+	Field kernel32Line; // "fdiv_bug", which only 32-bit kernels write
+
+	/* MIPS and RISC-V */
+	Field isa;
+};
+
+/*
+ * deviceOf - what @cpuinfo (the whole decoded capture) shows
+ * @warnings: gets a warning for a capture that shows no machine, or the
+ *            fields of several
+ */
+Device deviceOf(Text cpuinfo, Warnings *warnings);
+
+/*
+ * thirtyTwoBitView - the text a 32-bit process sees, made from @cpuinfo
+ * (at most kCpuinfoCapacity bytes) in @copy: where the 64-bit view's "CPU
+ * architecture" is "AArch64", the 8 an arm64 kernel writes to 32-bit
+ * processes, in place and padded, so that the library's cut of the text
+ * falls where it did.  The ARM rules read the 64-bit words already.
+ */
+Text thirtyTwoBitView(Text cpuinfo, char *copy);
+
+/*
+ * x86FeaturesFromFlags - the feature bits that a kernel's "flags" value
+ * names: the kernel's view of the CPUID bits the x86 builds ask ("ssse3",
+ * "movbe", "popcnt")
+ * @flags: the value, a blank-separated list of flags
+ */
+CpuFeatureMask x86FeaturesFromFlags(Text flags);
+
+/* Whether @text begins with @prefix. */
+bool startsWith(Text text, const char *prefix);
+
+} // namespace cpureport
+
+#endif

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * cpu-report: which builds of libplumatorinetest.so run on a device, and
+ * what each answers there, from files captured on that device.
+ *
+ *   cpu-report [--json] [--abi NAME]... [--abilist FILE] [--] CPUINFO
+ *              [PRESENT POSSIBLE]
+ *
+ * CPUINFO is a copy of the device's /proc/cpuinfo, PRESENT and POSSIBLE of
+ * /sys/devices/system/cpu/present and possible, FILE what "getprop
+ * ro.product.cpu.abilist" prints there; "-" is standard input, for one of
+ * them.  Each is read once, so pipes work as files do.
+ *
+ * Each build's verdict is true only where the capture shows every need of
+ * its code met or the abilist lists it, false only where the capture shows
+ * a need unmet or the abilist leaves it out, and null otherwise, with the
+ * evidence in words (verdict.h).  Unless a build cannot run, its answers are
+ * the library's own detection (answersFrom) over the bytes the library
+ * reads; the x86 builds ask CPUID, for which the tool takes the kernel's
+ * flags line.
+ *
+ * Exits 0; 2 for a bad argument or abilist, named on stderr; 1 when a file
+ * cannot be read or holds more than kInputBound bytes, after naming it and
+ * printing no answers (with --json, one object whose "error" says so); 1
+ * also when standard output cannot be written, after saying so.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "cpu/detect.h"
+#include "tools/cpu_report/arguments.h"
+#include "tools/cpu_report/capture.h"
+#include "tools/cpu_report/output.h"
+
+using namespace cpureport;
+
+namespace
+{
+
+/* What the library reads of the capture, as its detection takes it. */
+struct LibraryTexts {
+	Text cpuinfo, view, lists[2];
+	plumatorine::CpuTexts texts, viewTexts;
+};
+
+/* @answer's answers, as its build finds them in @library. */
+void answer(BuildAnswer *answer, const LibraryTexts &library,
+	    CpuFeatureMask flagged)
+{
+	const bool sees32 = answer->needs->architecture == Architecture::kArm &&
+			    answer->needs->bits == 32;
+	answer->answers = plumatorine::answersFrom(
+	    *answer->build, sees32 ? library.viewTexts : library.texts,
+	    flagged);
+	plumatorine::buildFeatureReport(
+	    answer->report, answer->build->macroLabel,
+	    plumatorine::kTargetLabel, answer->answers.family,
+	    answer->answers.features);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	Arguments args;
+	Message why;
+	if (!parseArguments(argc, argv, &args, &why)) {
+		fprintf(stderr, "cpu-report: %s\n", why.text());
+		printUsage(stderr);
+		return 2;
+	}
+	if (args.help || args.version) {
+		if (args.help)
+			printUsage(stdout);
+		else
+			printf("cpu-report %d.%d.%d\n",
+			       PLUMATORINETEST_VERSION_MAJOR,
+			       PLUMATORINETEST_VERSION_MINOR,
+			       PLUMATORINETEST_VERSION_PATCH);
+		return outputWritten() ? 0 : 1;
+	}
+
+	static char buffers[4][kInputBound + 1];
+	Input inputs[4];
+	for (int i = 0; i < args.fileCount; i++)
+		inputs[i].path = args.files[i];
+	inputs[3].path = args.abilist;
+	for (int i = 0; i < 4; i++) {
+		if (inputs[i].path == nullptr ||
+		    readInput(&inputs[i], buffers[i]))
+			continue;
+		Message error;
+		if (inputs[i].tooLarge)
+			error.add("%s holds more than %zu bytes (1 MiB), more "
+				  "than any capture: refused",
+				  inputs[i].name.text(), kInputBound);
+		else
+			error.add("cannot read %s: %s", inputs[i].name.text(),
+				  strerror(inputs[i].error));
+		printError(error, args.json);
+		outputWritten();
+		return 1;
+	}
+	AbiList abis;
+	if (args.abilist != nullptr &&
+	    !parseAbiList(inputs[3].text, &abis, &why)) {
+		Message error;
+		error.add("%s is not an abilist: %s", inputs[3].name.text(),
+			  why.text());
+		printError(error, args.json);
+		outputWritten();
+		return 2;
+	}
+
+	Warnings warnings;
+	const Device device = deviceOf(inputs[0].text, &warnings);
+	const bool haveLists = args.fileCount == 3;
+	static char viewBuffer[plumatorine::kCpuinfoCapacity];
+	LibraryTexts library;
+	library.cpuinfo =
+	    libraryPart(inputs[0].text, plumatorine::kCpuinfoCapacity);
+	library.view = thirtyTwoBitView(library.cpuinfo, viewBuffer);
+	for (int i = 0; i < 2 && haveLists; i++) {
+		warnOfList(inputs[1 + i], &warnings);
+		library.lists[i] = libraryPart(inputs[1 + i].text,
+					       plumatorine::kCpuListCapacity);
+	}
+	library.texts = {&library.cpuinfo,
+			 haveLists ? &library.lists[0] : nullptr,
+			 haveLists ? &library.lists[1] : nullptr};
+	library.viewTexts = library.texts;
+	library.viewTexts.cpuinfo = &library.view;
+	const CpuFeatureMask flagged = x86FeaturesFromFlags(device.flags.value);
+
+	if (!args.json)
+		printWarnings(warnings);
+	const RunFacts run = {&inputs[0].name, abis.given, haveLists,
+			      &warnings};
+	const size_t count = args.onlyCount > 0 ? args.onlyCount : kBuildCount;
+	for (size_t i = 0; i < count; i++) {
+		const size_t index = args.onlyCount > 0 ? args.only[i] : i;
+		BuildAnswer a = {&kBuildNeeds[index],
+				 &plumatorine::kProcessorBuilds[index],
+				 judge(kBuildNeeds[index], device, abis),
+				 {},
+				 ""};
+		if (a.verdict.runs != Runs::kNo)
+			answer(&a, library, flagged);
+		if (args.json)
+			printJson(run, a);
+		else
+			printText(run, a);
+	}
+	return outputWritten() ? 0 : 1;
+}

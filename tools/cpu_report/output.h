@@ -1,0 +1,56 @@
+/* SPDX-License-Identifier: Apache-2.0 */
+/*
+ * cpu-report's output: per build, its verdict and, unless it cannot run,
+ * what it answers; as text for people or as one JSON object a line.
+ */
+#ifndef PLUMATORINE_TOOLS_CPU_REPORT_OUTPUT_H
+#define PLUMATORINE_TOOLS_CPU_REPORT_OUTPUT_H
+
+#include "cpu/answers.h"
+#include "report/feature_report.h"
+#include "tools/cpu_report/verdict.h"
+
+namespace cpureport
+{
+
+/* What one build makes of the capture. */
+struct BuildAnswer {
+	const BuildNeeds *needs;
+	const plumatorine::ProcessorBuild *build;
+	Verdict verdict;
+	plumatorine::CpuAnswers answers; // unless the build cannot run
+	char report[plumatorine::kReportCapacity];
+};
+
+/* What every build's output shares. */
+struct RunFacts {
+	const Message *input; // the capture's name, as shown
+	bool abilistKnown;
+	bool haveLists;
+	const Warnings *warnings;
+};
+
+/* Prints @answer as text on standard output. */
+void printText(const RunFacts &run, const BuildAnswer &answer);
+
+/*
+ * Prints @answer as one JSON object on a line of standard output, valid
+ * UTF-8 whatever the inputs held.
+ */
+void printJson(const RunFacts &run, const BuildAnswer &answer);
+
+/* Prints each warning on stderr, "cpu-report: warning: ...". */
+void printWarnings(const Warnings &warnings);
+
+/*
+ * Says @error on stderr, "cpu-report: ..."; with @json also as one JSON
+ * object, {"error": ...}, on standard output.
+ */
+void printError(const Message &error, bool json);
+
+/* Flushes standard output; false, after saying why on stderr, if it failed. */
+bool outputWritten();
+
+} // namespace cpureport
+
+#endif

@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * The verdict on each build.  Every rule starts from "cannot tell" and
+ * moves only on evidence.
+ */
+#include "tools/cpu_report/verdict.h"
+
+#include <string.h>
+
+namespace cpureport
+{
+
+using plumatorine::textHasWord;
+
+namespace
+{
+
+constexpr const char kGiveAbilist[] = "give --abilist to know";
+
+Verdict verdict(Runs runs)
+{
+	Verdict v;
+	v.runs = runs;
+	return v;
+}
+
+/* The first of @needs' words that @field lacks, or nullptr. */
+const char *missingWord(const BuildNeeds &needs, Text field)
+{
+	for (const char *const *w = needs.words; *w != nullptr; w++)
+		if (!textHasWord(field, *w))
+			return *w;
+	return nullptr;
+}
+
+/* "CPU architecture: 7", escaped, for reasons. */
+Message architectureLine(const Device &d)
+{
+	Message m;
+	m.add("its \"CPU architecture\" is \"%s\"",
+	      escaped(d.architecture.value, 20).text());
+	return m;
+}
+
+/*
+ * A 32-bit build on a 64-bit process's view: false where every core is made
+ * without AArch32, cannot tell otherwise.
+ */
+Verdict on64BitView(const BuildNeeds &needs, const Device &d)
+{
+	if (d.cores > 0 && d.coresWithout32 == d.cores) {
+		Verdict v = verdict(Runs::kNo);
+		v.why.add("every core it lists (%d, CPU part %s among them) is "
+			  "made without a 32-bit mode: no 32-bit process runs",
+			  d.cores, d.partsWithout32.text());
+		return v;
+	}
+	Verdict v = verdict(Runs::kCannotTell);
+	v.thirtyTwoBitView = true;
+	if (d.coresWithout32 > 0)
+		v.why.add("%d of its %d cores (CPU part %s) are made without a "
+			  "32-bit mode: %s code runs only on the others, if "
+			  "the kernel allows it",
+			  d.coresWithout32, d.cores, d.partsWithout32.text(),
+			  needs.abi);
+	else
+		v.why.add("a 64-bit process made the capture: on a 64-bit "
+			  "phone, its Android decides whether it runs 32-bit "
+			  "apps; %s",
+			  kGiveAbilist);
+	return v;
+}
+
+Verdict armeabi(const BuildNeeds &needs, const Device &d)
+{
+	if (d.view == ArmView::k64BitProcess)
+		return on64BitView(needs, d);
+	if (!d.architecture.present || d.architectureNumber < 0) {
+		Verdict v = verdict(Runs::kCannotTell);
+		v.why.add("it needs %s, and the capture has no \"CPU "
+			  "architecture\" number to show it",
+			  needs.summary);
+		return v;
+	}
+	const Text a = d.architecture.value;
+	const bool te = d.architectureNumber > 5 ||
+			(d.architectureNumber == 5 && textHasWord(a, "5TE")) ||
+			(d.architectureNumber == 5 && textHasWord(a, "5TEJ"));
+	Verdict v = verdict(te ? Runs::kYes : Runs::kNo);
+	v.why.add("it needs %s, and %s", needs.summary,
+		  architectureLine(d).text());
+	if (!te)
+		v.why.add(": the build dies of an illegal instruction");
+	return v;
+}
+
+Verdict armeabiV7a(const BuildNeeds &needs, const Device &d)
+{
+	if (d.view == ArmView::k64BitProcess)
+		return on64BitView(needs, d);
+	Verdict v;
+	if (d.architectureNumber >= 0 && d.architectureNumber < 7) {
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and %s: the build dies of an illegal "
+			  "instruction",
+			  needs.summary, architectureLine(d).text());
+		return v;
+	}
+	if (d.architectureNumber < 0) {
+		v.why.add("it needs %s, and the capture has no \"CPU "
+			  "architecture\" number to show it",
+			  needs.summary);
+		return v;
+	}
+	if (!(d.armRules & ANDROID_CPU_ARM_FEATURE_ARMv7)) {
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and though %s, its processor's name "
+			  "marks an ARMv6 core (v6l): the build dies of an "
+			  "illegal instruction",
+			  needs.summary, architectureLine(d).text());
+		return v;
+	}
+	if (!d.features.present) {
+		v.why.add("it needs %s, and the capture has no \"Features\" "
+			  "line to show VFPv3",
+			  needs.summary);
+		return v;
+	}
+	const bool vfpv3 = d.armRules & ANDROID_CPU_ARM_FEATURE_VFPv3;
+	v = verdict(vfpv3 ? Runs::kYes : Runs::kNo);
+	v.why.add("it needs %s, and %s, and its \"Features\" %s", needs.summary,
+		  architectureLine(d).text(),
+		  vfpv3 ? "shows VFPv3"
+			: "names none of vfpv3, vfpv3d16 and neon: the build "
+			  "dies of an illegal instruction");
+	return v;
+}
+
+Verdict arm64(const BuildNeeds &needs, const Device &d)
+{
+	Verdict v;
+	switch (d.view) {
+	case ArmView::k64BitProcess:
+		v = verdict(Runs::kYes);
+		v.why.add("it needs %s, and a 64-bit process's view made the "
+			  "capture (%s, the 64-bit \"Features\" words)",
+			  needs.summary, architectureLine(d).text());
+		break;
+	case ArmView::k32BitProcess:
+		v.why.add("a 32-bit process made the capture (%s, with the "
+			  "32-bit \"Features\" words), on a 64-bit kernel: "
+			  "whether the phone runs 64-bit apps, the capture "
+			  "cannot show; %s",
+			  architectureLine(d).text(), kGiveAbilist);
+		break;
+	case ArmView::k32BitKernel:
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and %s: a 32-bit kernel, which runs "
+			  "no 64-bit process",
+			  needs.summary, architectureLine(d).text());
+		break;
+	case ArmView::kUnknown:
+		v.why.add("it needs %s, and the capture's \"CPU architecture\" "
+			  "and \"Features\" lines do not show whose view it is",
+			  needs.summary);
+		break;
+	}
+	return v;
+}
+
+Verdict x86(const BuildNeeds &needs, const Device &d)
+{
+	Verdict v;
+	if (!d.flags.present) {
+		v.why.add("it needs %s, and the capture has no \"flags\" line "
+			  "to show it",
+			  needs.summary);
+		return v;
+	}
+	if (const char *word = missingWord(needs, d.flags.value)) {
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and its \"flags\" names no %s: %s",
+			  needs.summary, word,
+			  word[0] == 'l' && word[1] == 'm'
+			      ? "the processor has no long mode"
+			      : "the build dies of an illegal instruction");
+		return v;
+	}
+	if (needs.kind == NeedKind::kX86) {
+		v = verdict(Runs::kYes);
+		v.why.add("it needs %s, and its \"flags\" names %s",
+			  needs.summary, needs.words[0]);
+		return v;
+	}
+	if (d.kernel32Line.present) {
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and the capture's \"fdiv_bug\" line "
+			  "is written by 32-bit kernels only, which run no "
+			  "64-bit process",
+			  needs.summary);
+		return v;
+	}
+	v.why.add(
+	    "its \"flags\" names long mode and the x86-64 baseline, but "
+	    "no flag shows whether the kernel is a 64-bit one (\"syscall\" "
+	    "does not); %s",
+	    kGiveAbilist);
+	return v;
+}
+
+Verdict mips(const BuildNeeds &needs, const Device &d)
+{
+	Verdict v;
+	if (!d.isa.present) {
+		v.why.add("it needs %s, and the capture has no \"isa\" line to "
+			  "show it",
+			  needs.summary);
+		return v;
+	}
+	if (const char *word = missingWord(needs, d.isa.value)) {
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and its \"isa\" names no %s: the build "
+			  "dies of an illegal instruction",
+			  needs.summary, word);
+		return v;
+	}
+	v.why.add("its \"isa\" names %s, but no capture shows the byte order: "
+		  "Android's MIPS is little-endian, most routers' big-endian; "
+		  "%s",
+		  needs.words[0], kGiveAbilist);
+	return v;
+}
+
+/*
+ * The RISC-V "isa" line's extensions: the single letters after "rv64" up to
+ * the first "_", and the multi-letter ones after each "_".
+ */
+bool riscvHasExtension(Text isa, const char *name)
+{
+	const size_t length = strlen(name);
+	size_t i = 4; // past "rv64"
+	if (length == 1) {
+		for (; i < isa.length && isa.data[i] != '_'; i++)
+			if (isa.data[i] == name[0])
+				return true;
+		return false;
+	}
+	while (i < isa.length) {
+		const char *underscore = static_cast<const char *>(
+		    memchr(isa.data + i, '_', isa.length - i));
+		if (underscore == nullptr)
+			return false;
+		const size_t start =
+		    static_cast<size_t>(underscore - isa.data) + 1;
+		size_t end = start;
+		while (end < isa.length && isa.data[end] != '_' &&
+		       isa.data[end] != ' ' && isa.data[end] != '\t')
+			end++;
+		if (end - start == length &&
+		    memcmp(isa.data + start, name, length) == 0)
+			return true;
+		i = end;
+	}
+	return false;
+}
+
+Verdict riscv64(const BuildNeeds &needs, const Device &d)
+{
+	Verdict v;
+	const Text isa = d.isa.value;
+	if (!startsWith(isa, "rv64")) {
+		v = verdict(Runs::kNo);
+		v.why.add("its \"isa\" is \"%s\", not rv64: it runs no 64-bit "
+			  "process",
+			  escaped(isa, 12).text());
+		return v;
+	}
+	const bool multiLetter = memchr(isa.data, '_', isa.length) != nullptr;
+	for (const char *const *w = needs.words; *w != nullptr; w++) {
+		if (riscvHasExtension(isa, *w))
+			continue;
+		if ((*w)[1] != '\0' && !multiLetter) {
+			v.why.add("it needs %s, and its \"isa\" names no "
+				  "multi-letter extension, so the capture "
+				  "cannot show %s",
+				  needs.summary, *w);
+			return v;
+		}
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and its \"isa\" names no %s: the build "
+			  "dies of an illegal instruction",
+			  needs.summary, *w);
+		return v;
+	}
+	v = verdict(Runs::kYes);
+	v.why.add("it needs %s, and its \"isa\" names them", needs.summary);
+	return v;
+}
+
+/* From the capture alone. */
+Verdict fromCapture(const BuildNeeds &needs, const Device &d)
+{
+	Verdict v;
+	if (!d.showsMachine) {
+		v.why.add("the capture shows no machine: %s",
+			  d.noMachine.text());
+		return v;
+	}
+	if (!d.familyKnown) {
+		v.why.add("the capture shows no one architecture's kernel");
+		return v;
+	}
+	if (d.family != needs.architecture) {
+		if (d.family == Architecture::kX86 &&
+		    needs.architecture == Architecture::kArm) {
+			v.featuresKnown = false;
+			v.why.add("the capture is an x86 kernel's, and x86 "
+				  "phones may run ARM apps translated; %s",
+				  kGiveAbilist);
+			return v;
+		}
+		v = verdict(Runs::kNo);
+		v.why.add("not %s device: the capture is %s kernel's (%s)",
+			  architectureName(needs.architecture),
+			  architectureName(d.family), d.familyEvidence.text());
+		return v;
+	}
+	switch (needs.kind) {
+	case NeedKind::kArmv5te: return armeabi(needs, d);
+	case NeedKind::kArmv7Vfpv3: return armeabiV7a(needs, d);
+	case NeedKind::kArm64: return arm64(needs, d);
+	case NeedKind::kX86:
+	case NeedKind::kX86_64: return x86(needs, d);
+	case NeedKind::kMips: return mips(needs, d);
+	case NeedKind::kRiscv64: return riscv64(needs, d);
+	}
+	return v;
+}
+
+} // namespace
+
+Verdict judge(const BuildNeeds &needs, const Device &device,
+	      const AbiList &abis)
+{
+	Verdict v = fromCapture(needs, device);
+	if (!abis.given)
+		return v;
+	const bool listed = abis.names[&needs - kBuildNeeds];
+	Verdict decided = verdict(listed ? Runs::kYes : Runs::kNo);
+	decided.why.add("the phone's ro.product.cpu.abilist (\"%s\") %s",
+			abis.shown.text(),
+			listed ? "lists it" : "leaves it out");
+	decided.thirtyTwoBitView = v.thirtyTwoBitView;
+	if (listed && device.familyKnown &&
+	    device.family != needs.architecture) {
+		decided.featuresKnown = false;
+		decided.note.add("the capture is %s kernel's: the phone runs "
+				 "the build translated, and the translator "
+				 "decides what its code sees",
+				 architectureName(device.family));
+	} else if (v.runs != decided.runs && v.runs != Runs::kCannotTell) {
+		decided.note.add("the capture says otherwise: %s",
+				 v.why.text());
+	}
+	return decided;
+}
+
+} // namespace cpureport
