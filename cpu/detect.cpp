@@ -52,24 +52,6 @@ CpuAnswers fromLists(const ProcessorBuild &build, const CpuSources &sources,
 			   processor);
 }
 
-/*
- * The procedure of a build with cpuinfo rules: cpuinfo, then the lists only
- * if it could be read.  A function of its own, never inlined, so that only
- * such a build's first query has cpuinfo's buffer on its stack.
- */
-__attribute__((noinline)) CpuAnswers
-fromCpuinfoAndLists(const ProcessorBuild &build, const CpuSources &sources,
-		    CpuFeatureMask processor)
-{
-	char cpuinfo[kCpuinfoCapacity];
-	Text cpuinfoText;
-	const Text *const cpuinfoRead =
-	    readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
-	if (cpuinfoRead == nullptr)
-		return answersFrom(build, kNothingRead, processor);
-	return fromLists(build, sources, cpuinfoRead, processor);
-}
-
 } // namespace
 
 CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
@@ -90,13 +72,25 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
 	return answers;
 }
 
-CpuAnswers runCpuDetection(const ProcessorBuild &build,
+CpuAnswers detectWithCpuinfo(const ProcessorBuild &build,
+			     const CpuSources &sources)
+{
+	const CpuFeatureMask processor =
+	    build.asksProcessor ? askThisProcessor() : 0;
+	char cpuinfo[kCpuinfoCapacity];
+	Text cpuinfoText;
+	const Text *const cpuinfoRead =
+	    readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
+	if (cpuinfoRead == nullptr)
+		return answersFrom(build, kNothingRead, processor);
+	return fromLists(build, sources, cpuinfoRead, processor);
+}
+
+CpuAnswers detectFromLists(const ProcessorBuild &build,
 			   const CpuSources &sources)
 {
 	const CpuFeatureMask processor =
 	    build.asksProcessor ? askThisProcessor() : 0;
-	if (build.cpuinfoRules != nullptr)
-		return fromCpuinfoAndLists(build, sources, processor);
 	return fromLists(build, sources, nullptr, processor);
 }
 

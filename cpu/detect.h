@@ -69,19 +69,36 @@ CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
 		       CpuFeatureMask processor);
 
 /*
- * runCpuDetection - the detection procedure of @build over the files of
- * @sources
+ * detectWithCpuinfo - the procedure of a build with cpuinfo rules: reads
+ * cpuinfo (at most kCpuinfoCapacity bytes) and, only if that worked, the two
+ * lists; answers answersFrom() of what it read.  Stack: about 4.3 KiB, for
+ * cpuinfo's buffer.
  *
- * A build with cpuinfo rules reads cpuinfo (at most kCpuinfoCapacity bytes)
- * and, only if that worked, the two lists; any other build reads only the
- * two lists (at most kCpuListCapacity bytes each).  Opens, reads and closes
- * each file once, asks the processor (askThisProcessor) for a build that
- * asks it, and answers answersFrom() of what it read.  Allocates nothing and
- * keeps nothing.  Stack: about 4.3 KiB for a build with cpuinfo rules, whose
- * buffer is on it; under 1 KiB for any other.
+ * detectFromLists - the procedure of any other build: reads only the two
+ * lists (at most kCpuListCapacity bytes each).  Stack: under 1 KiB.
+ *
+ * Both open, read and close each file once, ask the processor
+ * (askThisProcessor) for a build that asks it, and allocate and keep
+ * nothing.
  */
-CpuAnswers runCpuDetection(const ProcessorBuild &build,
+CpuAnswers detectWithCpuinfo(const ProcessorBuild &build,
+			     const CpuSources &sources);
+CpuAnswers detectFromLists(const ProcessorBuild &build,
 			   const CpuSources &sources);
+
+/*
+ * runCpuDetection - the detection procedure of @kBuild over the files of
+ * @sources, chosen when the code is compiled: a library links only its own
+ * build's procedure.
+ */
+template <const ProcessorBuild &kBuild>
+CpuAnswers runCpuDetection(const CpuSources &sources)
+{
+	if constexpr (kBuild.cpuinfoRules != nullptr)
+		return detectWithCpuinfo(kBuild, sources);
+	else
+		return detectFromLists(kBuild, sources);
+}
 
 } // namespace plumatorine
 

@@ -31,7 +31,7 @@ CpuDetectionState gCpuDetectionState = kUnpublished;
 CpuDetectionState detectAndPublish()
 {
 	const CpuDetectionState found =
-	    publishedState(runCpuDetection(kThisBuild, kKernelCpuSources));
+	    publishedState(runCpuDetection<kThisBuild>(kKernelCpuSources));
 	const uint32_t before = compareAndSwap(&gCpuDetectionState.word,
 					       kUnpublished.word, found.word);
 	return before == kUnpublished.word ? found : CpuDetectionState{before};

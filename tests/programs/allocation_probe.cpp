@@ -79,8 +79,7 @@ int main()
 		const std::string lists = fixturePath(c.lists);
 		gCalls = 0;
 		gCounting = true;
-		const CpuAnswers answers = runCpuDetection(
-		    kArmeabiBuild,
+		const CpuAnswers answers = runCpuDetection<kArmeabiBuild>(
 		    {cpuinfo.c_str(), lists.c_str(), lists.c_str()});
 		gCounting = false;
 		if (gCalls != 0 || answers.features != c.mask) {

@@ -126,13 +126,17 @@ else
 fi
 unwind=$([ "$machine" = ARM ] && echo "ARM unwind index over the exports" || echo ".eh_frame")
 
-# Only its own processor's code (where the ABI is named), and none that only
-# the tools call (the x86 flags line is cpu-report's): named in the symbol
-# table, which an unstripped build has.
+# Only its own processor's code and detection procedure (where the ABI is
+# named), and none that only the tools call (the x86 flags line is
+# cpu-report's): named in the symbol table, which an unstripped build has.
 symbols=$("$readelf" -W -C -s "$so" | awk '$1 ~ /^[0-9]+:$/ { print $8 }')
 [ -n "$symbols" ] || fail "$readelf listed no symbols"
 foreign=(x86FeaturesFromFlags)
-case $abi in "" | armeabi | armeabi-v7a) ;; *) foreign+=(armFeaturesFromCpuinfo findInfoField textHasWord) ;; esac
+case $abi in
+"") ;;
+armeabi | armeabi-v7a) foreign+=(detectFromLists) ;;
+*) foreign+=(armFeaturesFromCpuinfo findInfoField textHasWord detectWithCpuinfo) ;;
+esac
 case $abi in "" | x86 | x86_64) ;; *) foreign+=(readX86Features x86FeaturesFromCpuid) ;; esac
 for name in "${foreign[@]}"; do
 	echo "$symbols" | grep -q "plumatorine::$name(" && fail "holds $name, which this build never runs"

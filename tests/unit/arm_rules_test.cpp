@@ -104,14 +104,13 @@ protected:
 
 	// Runs @build's procedure (the ARM build's by default) over the
 	// three files.
+	template <const ProcessorBuild &kBuild = kArmeabiBuild>
 	void detect(const std::string &cpuinfo, const std::string &present,
-		    const std::string &possible,
-		    const ProcessorBuild &build = kArmeabiBuild)
+		    const std::string &possible)
 	{
-		const CpuAnswers answers =
-		    runCpuDetection(build, {cpuinfo.c_str(), present.c_str(),
-					    possible.c_str()});
-		EXPECT_EQ(answers.family, build.family);
+		const CpuAnswers answers = runCpuDetection<kBuild>(
+		    {cpuinfo.c_str(), present.c_str(), possible.c_str()});
+		EXPECT_EQ(answers.family, kBuild.family);
 		features_ = answers.features;
 		count_ = answers.count;
 	}
@@ -216,11 +215,11 @@ TEST_F(Detection, WithoutCpuinfoRulesOnlyTheListsCount)
 	const std::string cpuinfos[] = {missing, dir_.mkdir("folder"),
 					fixture("armv7-single-block.cpuinfo")};
 	for (const std::string &cpuinfo : cpuinfos) {
-		detect(cpuinfo, lists, lists, kListsOnlyBuild);
+		detect<kListsOnlyBuild>(cpuinfo, lists, lists);
 		EXPECT_EQ(features_, 0u) << cpuinfo;
 		EXPECT_EQ(count_, 4) << cpuinfo;
 	}
-	detect(missing, missing, missing, kListsOnlyBuild);
+	detect<kListsOnlyBuild>(missing, missing, missing);
 	EXPECT_EQ(count_, 1) << "no lists: the count falls back to 1";
 }
 

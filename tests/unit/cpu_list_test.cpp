@@ -86,8 +86,7 @@ TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
 // and the count is the CPUs both name (none answers 1).
 int countFrom(const std::string &present, const std::string &possible)
 {
-	return plumatorine::runCpuDetection(
-		   kListsOnlyBuild,
+	return plumatorine::runCpuDetection<kListsOnlyBuild>(
 		   {"/nonexistent", present.c_str(), possible.c_str()})
 	    .count;
 }
