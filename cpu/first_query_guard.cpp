@@ -62,16 +62,8 @@ inline constexpr uint64_t kStandardAsynchronousSignals =
 /*
  * The signals the guard blocks: 1 to 31 but the synchronous ones, and
  * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
- * SIGRTMIN - 1 are the C library's own (glibc's cancellation and set*id
- * signals; bionic's timer, debuggerd, profiler and run-on-all-threads
- * signals among them).  glibc's sigprocmask never blocks its two, and
- * bionic's never blocks its own from Android 9 (API 28) on; before that it
- * did as an app told it.  The guard's raw rt_sigprocmask leaves them as
- * they are, blocked or not, so that they stay deliverable wherever the C
- * library lets them be.  glibc's cancellation signal among them: glibc
- * waits for it at the end of a cancellation point once a cancel is on its
- * way, and the guard's reads are no cancellation points, so the signal only
- * marks the thread cancelled there while the type is deferred.
+ * SIGRTMIN - 1 are the C library's own, left as they are, blocked or not
+ * (docs/guarantees.md, The C library's reserved signals).
  */
 KernelSignalSet asynchronousSignals()
 {
@@ -95,11 +87,7 @@ CpuDetectionState runGuarded(CpuDetectionState (*work)())
 {
 	const int savedErrno = errno;
 #ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	/*
-	 * Deferred as well as disabled: glibc 2.36's handler of an
-	 * asynchronous cancel that was on its way acts though the state is
-	 * disabled, and only the type holds it off there.
-	 */
+	/* Deferred as well as disabled (docs/guarantees.md, Cancellation). */
 	int savedCancelState, savedCancelType;
 	const bool held = pthread_setcancelstate(PTHREAD_CANCEL_DISABLE,
 						 &savedCancelState) == 0;

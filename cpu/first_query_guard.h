@@ -22,8 +22,8 @@ namespace plumatorine
  * pending meanwhile is handled, and a cancel acts, with the caller's errno
  * and mask.  What could not be changed (a system-call filter may deny the
  * mask's call) is not restored.  @work must reach no cancellation point of
- * the C library: glibc 2.36 acts on a cancel inside one though it is
- * disabled.  Async-signal-safe; allocates nothing.
+ * the C library (docs/guarantees.md says why).  Async-signal-safe;
+ * allocates nothing.
  */
 CpuDetectionState runGuarded(CpuDetectionState (*work)());
 

@@ -12,11 +12,8 @@ namespace plumatorine
 {
 
 /*
- * The kernel's openat, read and close, called directly: the C library's are
- * cancellation points, and glibc 2.36 makes the thread's cancellation
- * asynchronous for their system call, where a cancel acts though the caller
- * has disabled it (and a descriptor is left open), or, with the cancellation
- * signal blocked, the call waits for ever for that signal once it returns.
+ * The kernel's openat, read and close, called directly: none is a
+ * cancellation point (docs/guarantees.md, Cancellation).
  */
 namespace
 {
