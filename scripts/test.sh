@@ -42,13 +42,14 @@ for name in "${processor_names[@]}"; do
 	[ "$name" = x86_64 ] || cross+=("$name")
 	clangs+=("clang-$name")
 done
-stages=(shellcheck clang-format host host-debug "${cross[@]}" "${clangs[@]}"
+stages=(shellcheck clang-format readme host host-debug "${cross[@]}" "${clangs[@]}"
 	app-subproject kernels asan+ubsan tsan fuzz memcheck)
 stage_needs() {
 	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq android-jni)
 	case $1 in
 	shellcheck) echo shellcheck ;;
 	clang-format) echo clang-format ;;
+	readme) echo "cmake ninja g++ jdk pkg-config" ;;
 	app-subproject) echo "${base[*]} $(cross_compilers) clang-19 lld-19 llvm-19 clang-rt-19" ;;
 	kernels)
 		echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 qemu-system-mips qemu-system-misc" \
@@ -203,6 +204,8 @@ format() {
 		echo "every C and C++ source is formatted"
 }
 stage clang-format format
+
+stage readme "$PLUMA_ROOT/tests/scripts/check_readme.sh" "$PLUMA_ROOT"
 
 host_suite() { # DIR CMAKE-ARGS...
 	local dir=$1
