@@ -17,7 +17,7 @@ int main(int argc, char **argv)
 {
 	const bool bare = argc > 1 && strcmp(argv[1], "reads") == 0;
 	const bool withCpuinfo =
-	    plumatorine::kThisBuild.cpuinfoRules != nullptr;
+	    plumatorine::readsCpuinfo(plumatorine::kThisBuild);
 	const long long start = nowNs();
 	if (bare)
 		plumaBenchBareReads(withCpuinfo);

@@ -94,7 +94,7 @@ CpuAnswers detectFromLists(const ProcessorBuild &build,
 template <const ProcessorBuild &kBuild>
 CpuAnswers runCpuDetection(const CpuSources &sources)
 {
-	if constexpr (kBuild.cpuinfoRules != nullptr)
+	if constexpr (readsCpuinfo(kBuild))
 		return detectWithCpuinfo(kBuild, sources);
 	else
 		return detectFromLists(kBuild, sources);

@@ -53,6 +53,12 @@ inline constexpr ProcessorBuild kMips64Build     = {"mips64",      ANDROID_CPU_F
 inline constexpr ProcessorBuild kRiscv64Build    = {"riscv64",     ANDROID_CPU_FAMILY_UNKNOWN, "__riscv",     nullptr,                false};
 // clang-format on
 
+/* Whether @build reads /proc/cpuinfo: whether it has cpuinfo rules. */
+constexpr bool readsCpuinfo(const ProcessorBuild &build)
+{
+	return build.cpuinfoRules != nullptr;
+}
+
 /* Every build an app ships or has shipped. */
 inline constexpr ProcessorBuild kProcessorBuilds[] = {
     kArmeabiBuild, kArmeabiV7aBuild, kArm64V8aBuild, kX86Build,

@@ -660,7 +660,7 @@ constexpr bool kWideFrames = false;
 #endif
 size_t promisedStack()
 {
-	if (kWideFrames || plumatorine::kThisBuild.cpuinfoRules != nullptr)
+	if (kWideFrames || plumatorine::readsCpuinfo(plumatorine::kThisBuild))
 		return static_cast<size_t>(SIGSTKSZ);
 #ifdef _SC_MINSIGSTKSZ
 	const long least = sysconf(_SC_MINSIGSTKSZ);
