@@ -8,6 +8,7 @@
 #include "cpu/arm_features.h"
 #include "cpu/detect.h"
 #include "cpu/processor_build.h"
+#include "tests/support/exact_bytes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/lists_only_build.h"
 #include "tests/support/temp_dir.h"
@@ -21,6 +22,13 @@ const CpuFeatureMask kArmv7 = ANDROID_CPU_ARM_FEATURE_ARMv7;
 const CpuFeatureMask kVfpv3 = ANDROID_CPU_ARM_FEATURE_VFPv3;
 const CpuFeatureMask kNeon = ANDROID_CPU_ARM_FEATURE_NEON;
 const CpuFeatureMask kLdrex = ANDROID_CPU_ARM_FEATURE_LDREX_STREX;
+
+// @fields after a filler line, kCpuinfoCapacity bytes in all.
+std::string atTheEnd(const std::string &fields)
+{
+	const size_t filler = kCpuinfoCapacity - fields.size() - 1;
+	return "x: " + std::string(filler - 3, 'x') + "\n" + fields;
+}
 
 TEST(ArmFeatureRules, FromCpuinfoText)
 {
@@ -87,11 +95,26 @@ TEST(ArmFeatureRules, FromCpuinfoText)
 	    {"x86 text", "processor\t: 0\nflags\t\t: fpu sse2 ssse3 popcnt\n",
 	     0},
 	    {"empty text", "", 0},
+	    {"a plus sign, as strtol reads it", "CPU architecture: +7\n",
+	     kArmv7 | kLdrex},
+	    {"an empty architecture value ends the text",
+	     "CPU architecture: ", 0},
+	    {"a sign ends the text", "CPU architecture: +", 0},
+	    // 4096 bytes, all detection reads, whose last field ends at the
+	    // last byte.
+	    {"the architecture number at the 4096th byte",
+	     atTheEnd("Features\t: neon\nCPU architecture: 7"),
+	     kArmv7 | kVfpv3 | kNeon | kLdrex},
+	    {"the features' last word at the 4096th byte",
+	     atTheEnd("CPU architecture: 7\nFeatures\t: vfp neon"),
+	     kArmv7 | kVfpv3 | kNeon | kLdrex},
 	};
-	for (const auto &c : cases)
-		EXPECT_EQ(armFeaturesFromCpuinfo(c.text.data(), c.text.size()),
+	for (const auto &c : cases) {
+		const ExactBytes text(c.text);
+		EXPECT_EQ(armFeaturesFromCpuinfo(text.data(), text.size()),
 			  c.expected)
 		    << c.what;
+	}
 }
 
 class Detection : public ::testing::Test

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cpu/cpu_list.h"
+#include "tests/support/exact_bytes.h"
 #include "cpu/detect.h"
 #include "tests/support/lists_only_build.h"
 #include "tests/support/temp_dir.h"
@@ -17,15 +18,12 @@ namespace
 
 using namespace plumatorine;
 
-// Parses @text from a heap block of exactly its length, so that any read past
-// the length is caught under AddressSanitizer.
+// Parses @text from a heap block of exactly its length.
 CpuMask parse(const std::string &text, CpuMask start = 0)
 {
-	char *copy = static_cast<char *>(malloc(text.size() + 1));
-	memcpy(copy, text.data(), text.size());
+	const ExactBytes copy(text);
 	CpuMask mask = start;
-	parseCpuRangeList(&mask, copy, text.size());
-	free(copy);
+	parseCpuRangeList(&mask, copy.data(), copy.size());
 	return mask;
 }
 
@@ -63,6 +61,7 @@ TEST(ParseCpuRangeList, FollowsTheListRules)
 	    {"28-2147483647", 0xF0000000u},
 	    {"2147483647", 0},
 	    {"0-2147483647", 0xFFFFFFFFu},
+	    {"0-2147483648", 0},            // end reads as INT32_MIN
 	    {"2147483648", 0},              // wraps to INT32_MIN
 	    {"4294967297", 0x2},            // 2^32 + 1 wraps to 1
 	    {"0-4294967295", 0},            // end reads as -1
@@ -70,6 +69,10 @@ TEST(ParseCpuRangeList, FollowsTheListRules)
 	    {"99999999999999999999999", 0}, // wraps into the negative half
 	    {std::string("1\0,2", 4), 0x6},
 	    {"\xff", 0},
+	    // A list that fills the 64 bytes detection reads, its last
+	    // number at the last byte.
+	    {"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24",
+	     0x1FFFFFF},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(parse(c.text), c.expected) << '"' << c.text << '"';

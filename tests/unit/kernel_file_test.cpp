@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Reading kernel files in one bounded read.
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "cpu/cpu_list.h"
 #include "cpu/detect.h"
@@ -65,6 +67,50 @@ TEST_F(ReadFileChunk, ReportsWhatOneReadGot)
 	    << "no NUL is added";
 
 	EXPECT_LT(readFileChunk(dir_.mkdir("folder").c_str(), buffer, 64), 0);
+}
+
+// What the caller leaves behind does not change the read: an errno of EINTR
+// (a read of an empty file is not retried for ever: the alarm ends a hang),
+// and a closed standard input, whose descriptor 0 the file then gets, is
+// read and closed again.
+TEST_F(ReadFileChunk, WhateverTheCallerLeft)
+{
+	const std::string empty = dir_.write("empty", "");
+	const std::string list = dir_.write("list", "0-3\n");
+	const struct {
+		const char *what;
+		bool eintr;
+		bool stdinClosed;
+	} cases[] = {
+	    {"errno EINTR beforehand", true, false},
+	    {"descriptor 0 closed", false, true},
+	    {"both", true, true},
+	};
+	for (const auto &c : cases) {
+		const int savedStdin = c.stdinClosed ? dup(STDIN_FILENO) : -1;
+		if (c.stdinClosed)
+			close(STDIN_FILENO);
+		char buffer[64];
+		alarm(10);
+		for (const auto &file :
+		     {std::make_pair(empty, 0), std::make_pair(list, 4)}) {
+			if (c.eintr)
+				errno = EINTR;
+			EXPECT_EQ(readFileChunk(file.first.c_str(), buffer,
+						sizeof buffer),
+				  file.second)
+			    << c.what << ", " << file.first;
+			if (c.stdinClosed) {
+				EXPECT_EQ(fcntl(STDIN_FILENO, F_GETFD), -1)
+				    << c.what << ": descriptor 0 left open";
+			}
+		}
+		alarm(0);
+		if (c.stdinClosed) {
+			dup2(savedStdin, STDIN_FILENO);
+			close(savedStdin);
+		}
+	}
 }
 
 volatile sig_atomic_t gSignalsSeen = 0;

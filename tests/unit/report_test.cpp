@@ -67,6 +67,10 @@ TEST(FeatureReport, HasTheFixedFormat)
 		EXPECT_EQ(report(c.family, c.features), c.expected) << c.what;
 
 	EXPECT_EQ(report(ANDROID_CPU_FAMILY_ARM, 0xF).size(), 247u);
+
+	// A code past the table's end names nothing: no name is read past it.
+	for (const CpuFamilyId outside : {-1, 4, 5})
+		EXPECT_EQ(familyName(outside), nullptr) << outside;
 }
 
 TEST(FeatureReport, CutsALongTextAt299Characters)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cpu/text_scan.h"
+#include "tests/support/exact_bytes.h"
 
 namespace
 {
@@ -94,15 +95,12 @@ TEST(FindInfoField, LengthBoundsEverySearch)
 	    {16, true, "neon"},
 	};
 	for (const auto &c : cases) {
-		// A heap copy of exactly @length bytes lets ASan catch any overread.
-		char *text = static_cast<char *>(malloc(c.length));
-		memcpy(text, memory.data(), c.length);
+		const ExactBytes text(memory, c.length);
 		bool found;
 		const std::string value =
-		    lookup(text, c.length, "Features", &found);
+		    lookup(text.data(), c.length, "Features", &found);
 		EXPECT_EQ(found, c.found) << c.length;
 		EXPECT_EQ(value, c.value) << c.length;
-		free(text);
 	}
 
 	// A whole field just past the length is not found.
@@ -128,6 +126,8 @@ TEST(TextHasWord, MatchesWholeWordsWithinTheList)
 	    {"swp NEON", "neon", false},
 	    {"swp neonx", "neon", false},
 	    {"xneon", "neon", false},
+	    {"swp xeon", "neon", false}, // differs in its first byte only
+	    {"swp neom", "neon", false}, // and in its last
 	    {" \t neon \t ", "neon", true},
 	    {"neon", "neon", true},
 	    {"vfp,neon", "neon", false},
@@ -143,13 +143,10 @@ TEST(TextHasWord, MatchesWholeWordsWithinTheList)
 	for (const auto &c : cases) {
 		const size_t length =
 		    c.length == std::string::npos ? c.list.size() : c.length;
-		// A heap copy of exactly @length bytes lets ASan catch any
-		// overread.
-		char *copy = static_cast<char *>(malloc(length + 1));
-		memcpy(copy, c.list.data(), length);
-		EXPECT_EQ(textHasWord({copy, length}, c.word), c.expected)
+		const ExactBytes copy(c.list, length);
+		EXPECT_EQ(textHasWord({copy.data(), length}, c.word),
+			  c.expected)
 		    << c.list << " cut at " << length << " / " << c.word;
-		free(copy);
 	}
 }
 
