@@ -5,6 +5,8 @@
  */
 #include "cpu/first_query_guard.h"
 
+#include "cpu/signal_set.h"
+
 #include <errno.h>
 #include <pthread.h>
 #include <signal.h>
@@ -28,38 +30,6 @@ namespace
 {
 
 /*
- * The kernel's own signal set, which rt_sigprocmask takes whole: 64 signals
- * on every Android ABI but MIPS, whose kernels have 128 (32-bit bionic's
- * sigset_t holds 32 signals before API 28, so the C library's is no use).
- */
-#if defined(__mips__)
-constexpr unsigned kKernelSignals = 128;
-#else
-constexpr unsigned kKernelSignals = 64;
-#endif
-constexpr unsigned kWordBits = 8 * sizeof(unsigned long);
-struct KernelSignalSet {
-	unsigned long words[kKernelSignals / kWordBits];
-};
-static_assert(sizeof(KernelSignalSet) == kKernelSignals / 8,
-	      "the kernel's set, no more");
-
-/* The signals that a fault raises on the faulting thread itself. */
-constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
-				       SIGFPE,  SIGTRAP, SIGSYS};
-
-/* Signals 1 to 31 but the synchronous ones: bit n - 1 for signal n. */
-constexpr uint64_t standardAsynchronousSignals()
-{
-	uint64_t signals = (uint64_t{1} << 31) - 1;
-	for (const int synchronous : kSynchronousSignals)
-		signals &= ~(uint64_t{1} << (synchronous - 1));
-	return signals;
-}
-inline constexpr uint64_t kStandardAsynchronousSignals =
-    standardAsynchronousSignals();
-
-/*
  * The signals the guard blocks: 1 to 31 but the synchronous ones, and
  * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
  * SIGRTMIN - 1 are the C library's own, left as they are, blocked or not
@@ -67,18 +37,7 @@ inline constexpr uint64_t kStandardAsynchronousSignals =
  */
 KernelSignalSet asynchronousSignals()
 {
-	const int firstRealtime = SIGRTMIN;
-	/* Signals 1 to 64; past them (MIPS) every one is a real-time one. */
-	const uint64_t first64 =
-	    kStandardAsynchronousSignals | ~uint64_t{0} << (firstRealtime - 1);
-	/* Word by word, as the kernel's set holds them: no memset or memcpy. */
-	KernelSignalSet set;
-	for (unsigned i = 0; i < kKernelSignals / kWordBits; i++) {
-		const unsigned bit = i * kWordBits;
-		set.words[i] = static_cast<unsigned long>(
-		    (bit < 64 ? first64 : ~uint64_t{0}) >> bit % 64);
-	}
-	return set;
+	return asynchronousSignalSet<unsigned long, kKernelSignals>(SIGRTMIN);
 }
 
 } // namespace
