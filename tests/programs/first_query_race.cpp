@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Many threads make the first query of a fresh process at the same moment,
-// in each of ROUNDS fresh processes (first_query_race [ROUNDS], default 1).
-// Every thread must get the first answers published, whichever query it
-// asked first, from its first query on.  Where the process may make a mount
-// namespace of its own (as root), the CPU lists it reads are one file that a
-// writer thread keeps changing between "0-1" and "0-3" throughout the race,
-// so that racers find different answers: one that answered its own would
-// differ from what is published.  Run under strace (check_syscalls.sh), it
+// in each of ROUNDS fresh processes (first_query_race [--changing] [ROUNDS],
+// default 1).  Every thread must get the first answers published, whichever
+// query it asked first, from its first query on.  Where the process may make
+// a mount namespace of its own (as root, or in a user namespace of its own
+// where the kernel lets a user make one, as unshare -Urm does), the CPU
+// lists it reads are one file that a writer thread keeps changing between
+// "0-1" and "0-3" throughout the race, so that racers find different
+// answers: one that answered its own would differ from what is published.
+// With --changing, a race over lists that cannot change is a skip (exit 77),
+// not a pass.  Run under strace (check_syscalls.sh), it
 // shows that the racing threads read the files at most once each: 1 to 64
 // detections in all.
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,11 +85,38 @@ extern "C" void *changeTheLists(void *)
 			return nullptr;
 }
 
+// Writes @text to the file @path; false if it could not.
+bool writeFile(const char *path, const char *text)
+{
+	const int fd = open(path, O_WRONLY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	const ssize_t length = static_cast<ssize_t>(strlen(text));
+	const bool written = write(fd, text, strlen(text)) == length;
+	return close(fd) == 0 && written;
+}
+
+// Enters a mount namespace of the process's own: directly as root, or else
+// in a user namespace of its own that maps this user to root there.  Only a
+// process of one thread may enter a user namespace, so this comes first.
+bool ownMountNamespace()
+{
+	if (unshare(CLONE_NEWNS) == 0)
+		return true;
+	char uidMap[32], gidMap[32];
+	snprintf(uidMap, sizeof uidMap, "0 %u 1", (unsigned)getuid());
+	snprintf(gidMap, sizeof gidMap, "0 %u 1", (unsigned)getgid());
+	return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+	       writeFile("/proc/self/setgroups", "deny") &&
+	       writeFile("/proc/self/uid_map", uidMap) &&
+	       writeFile("/proc/self/gid_map", gidMap);
+}
+
 // Puts one changing file in place of both CPU lists, in a mount namespace
 // of the process's own; false where it may not make one.
 bool changingLists()
 {
-	if (unshare(CLONE_NEWNS) != 0 ||
+	if (!ownMountNamespace() ||
 	    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
 		return false;
 	char path[] = "/tmp/first_query_race.XXXXXX";
@@ -135,6 +166,9 @@ int raceOnce(bool changing, Answers *published)
 
 int main(int argc, char **argv)
 {
+	const bool mustChange = argc > 1 && strcmp(argv[1], "--changing") == 0;
+	if (mustChange)
+		argc--, argv++;
 	const int rounds = argc > 1 ? atoi(argv[1]) : 1;
 	const bool changing = changingLists();
 	Answers published = {};
@@ -165,5 +199,13 @@ int main(int argc, char **argv)
 	       changing ? ", over lists that changed throughout" : "",
 	       (int)published.family, (unsigned long long)published.features,
 	       failed, failedRounds);
-	return failed ? 1 : 0;
+	if (failed)
+		return 1;
+	if (mustChange && !changing) {
+		printf("skipped: no mount namespace may be made here (neither "
+		       "root nor a user namespace), so the lists did not "
+		       "change\n");
+		return 77;
+	}
+	return 0;
 }
