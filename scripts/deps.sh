@@ -74,8 +74,25 @@ pluma_log=${PLUMA_ROOT:-.}/build/setup.log
 pluma_jobs=${PLUMA_JOBS:-$(nproc)}
 
 # pluma_apt ARGS...: apt-get, quiet, its output kept in the set-up log.
+# While another apt holds apt's locks (a second test command's set-up, say),
+# it waits and tries again, for up to PLUMA_APT_WAIT seconds (default 900),
+# then names the holder, as apt does.
 pluma_apt() {
-	DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@" >>"$pluma_log" 2>&1
+	local began=$SECONDS out status
+	while :; do
+		out=$(DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@" 2>&1)
+		status=$?
+		printf '%s\n' "$out" >>"$pluma_log"
+		[ $status -ne 0 ] && grep -q 'Could not get lock' <<<"$out" || return $status
+		if [ $((SECONDS - began)) -ge "${PLUMA_APT_WAIT:-900}" ]; then
+			echo "set-up: apt's lock is still held after ${PLUMA_APT_WAIT:-900} s:" \
+				"$(grep -m1 'Could not get lock' <<<"$out")" >&2
+			return $status
+		fi
+		[ $((SECONDS - began)) -gt 0 ] ||
+			echo "set-up: another apt is at work; waiting for its lock" >&2
+		sleep 5
+	done
 }
 
 pluma_require() {
