@@ -78,7 +78,7 @@ pluma_jobs=${PLUMA_JOBS:-$(nproc)}
 # it waits and tries again, for up to PLUMA_APT_WAIT seconds (default 900),
 # then names the holder, as apt does.
 pluma_apt() {
-	local began=$SECONDS out status
+	local began=$SECONDS out status said=""
 	while :; do
 		out=$(DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@" 2>&1)
 		status=$?
@@ -89,8 +89,8 @@ pluma_apt() {
 				"$(grep -m1 'Could not get lock' <<<"$out")" >&2
 			return $status
 		fi
-		[ $((SECONDS - began)) -gt 0 ] ||
-			echo "set-up: another apt is at work; waiting for its lock" >&2
+		[ -n "$said" ] || echo "set-up: another apt is at work; waiting for its lock" >&2
+		said=yes
 		sleep 5
 	done
 }
