@@ -42,6 +42,8 @@ pluma_requirement() {
 	clang-format) echo "command -v clang-format|clang-format" ;;
 	shellcheck) echo "command -v shellcheck|shellcheck" ;;
 	jq) echo "command -v jq|jq" ;;
+	gnu-time) echo "test -x /usr/bin/time|time" ;;
+	python3) echo "python3 -c 'import csv, json'|python3" ;;
 	pkg-config) echo "command -v pkg-config|pkg-config" ;;
 	# Android's own JNI header, as the NDK's sysroot carries it.
 	android-jni) echo "test -f /usr/include/android/nativehelper/jni.h|android-libnativehelper-dev" ;;

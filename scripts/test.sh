@@ -45,7 +45,7 @@ done
 stages=(shellcheck clang-format readme host host-debug "${cross[@]}" "${clangs[@]}"
 	app-subproject kernels asan+ubsan tsan fuzz memcheck)
 stage_needs() {
-	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq android-jni)
+	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq python3 android-jni)
 	case $1 in
 	shellcheck) echo shellcheck ;;
 	clang-format) echo clang-format ;;
@@ -193,7 +193,7 @@ sources() { # PATTERN...
 		-o -type f \( -false "${names[@]}" \) -print0)
 }
 lint_scripts() {
-	(cd "$PLUMA_ROOT" && { sources '*.sh' && printf '%s\0' .ci/run tests/kernels/init; } |
+	(cd "$PLUMA_ROOT" && { sources '*.sh' && printf '%s\0' .ci/run tests/kernels/init tools/cpu-report-capture tests/standins/adb; } |
 		xargs -0 shellcheck -x) &&
 		echo "every shell script is clean under shellcheck"
 }

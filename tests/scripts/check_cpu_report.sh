@@ -195,6 +195,67 @@ for entry in '0-3,x|stops reading at item "x"' '0-63|CPUs 32 and above' '0-3\n|'
 	if [ -z "${entry#*|}" ]; then [ -z "$err" ] || fail "a good list warned of: $err"
 	else case $err in *"${entry#*|}"*) ;; *) fail "list '${entry%%|*}': no warning: $err" ;; esac; fi
 done
+# A shelf of device folders: the fixture phones and two broken folders, one
+# whose capture shows no machine and one without its abilist, each named and
+# counted as not read.
+shelf=$errors.shelf
+mkdir -p "$shelf" && cp -rL "$fixtures/shelf/." "$shelf/"
+mkdir -p "$shelf/empty-capture" "$shelf/no-abilist"
+for f in cpuinfo present possible; do : >"$shelf/empty-capture/$f"; done
+echo arm64-v8a >"$shelf/empty-capture/abilist"
+cp -L "$fixtures/shelf/a53-phone/"{cpuinfo,present,possible} "$shelf/no-abilist/"
+table=$(report --abi armeabi-v7a --abi arm64-v8a --shelf "$shelf")
+[ $? -eq 1 ] || fail "a shelf with folders not read must exit 1"
+[ "$table" = "phone                           armeabi-v7a                       arm64-v8a
+Fixture A53, 64-bit apps only   no                                yes
+Fixture A53 phone               yes ARMv7 VFPv3 NEON LDREX_STREX  yes
+$shelf/empty-capture: not read: cpuinfo: it holds nothing
+$shelf/no-abilist: not read: abilist: missing: not a capture cpu-report-capture wrote
+Fixture Tegra 2 phone           yes ARMv7 VFPv3 LDREX_STREX       no
+
+3 phones read, 2 folders not read
+armeabi-v7a: runs on 2 of 3 phones, cannot on 1, cannot tell on 0
+arm64-v8a: runs on 2 of 3 phones, cannot on 1, cannot tell on 0
+armeabi-v7a: ARMv7 on 2 of 2
+armeabi-v7a: VFPv3 on 2 of 2
+armeabi-v7a: NEON on 1 of 2; 1 without: Fixture Tegra 2 phone
+armeabi-v7a: LDREX_STREX on 2 of 2" ] || fail "the shelf's table:
+$table"
+# Folders named one by one are read alike.
+folders=$(report --abi armeabi-v7a "$shelf/tegra2-phone" "$shelf/a53-phone" | sed -n 2,3p | cut -c1-21)
+[ "$folders" = "Fixture Tegra 2 phone
+Fixture A53 phone    " ] || fail "folders named one by one: $folders"
+# The CSV, read back by Python's csv: a name with a comma stays one field.
+report --csv --shelf "$shelf" >"$errors.csv"
+python3 - "$errors.csv" "$shelf" <<'EOF' || fail "the CSV, read back"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="")))
+assert rows[0][:4] == ["phone", "folder", "not_read", "armeabi"], rows[0]
+assert len(rows) == 6 and all(len(r) == 11 for r in rows), rows
+assert rows[1][0] == "Fixture A53, 64-bit apps only" and rows[1][5] == "yes", rows[1]
+assert rows[3][1] == sys.argv[2] + "/empty-capture" and rows[3][2] == "cpuinfo: it holds nothing", rows[3]
+EOF
+# The JSON, read back by jq: one object per phone and build, one per folder
+# not read, and a summary whose counts are the objects' own.
+json=$(report --json --shelf "$shelf")
+echo "$json" | jq -e -s '
+	(map(select(.abi)) | length) == 24 and (map(select(.not_read)) | length) == 2 and
+	(.[-1].summary.phones == 3) and (.[-1].summary.not_read == 2) and
+	(map(select(.abi)) as $answers | .[-1].summary.builds | all(. as $b |
+		$b.runs == ($answers | map(select(.abi == $b.abi and .runs == true)) | length) and
+		$b.cannot == ($answers | map(select(.abi == $b.abi and .runs == false)) | length) and
+		$b.cannot_tell == ($answers | map(select(.abi == $b.abi and .runs == null)) | length))) and
+	(map(select(.abi == "armeabi-v7a" and .device.name == "Fixture Tegra 2 phone")) | .[0].device.sdk == "16")
+	' >/dev/null || fail "the shelf's JSON: $(echo "$json" | tail -1)"
+for args in "--shelf $fixtures/shelf --abilist $both|--abilist is for one capture" "--csv $armv6|--csv is for device folders" \
+	"--json --csv --shelf $shelf|--json and --csv: one output at a time"; do
+	# shellcheck disable=SC2086 # each case is a list of words
+	err=$(report ${args%%|*} 2>&1 >/dev/null)
+	status=$?
+	case $status:$err in "2:cpu-report: ${args#*|}"*) ;; *) fail "'${args%%|*}': exit $status: $err" ;; esac
+done
+rm -rf "$shelf"
+
 # This build's answers are the real library's, in a namespace of its own, on
 # the same bytes: every capture the library reads whose device runs it.
 compared=0
@@ -299,8 +360,9 @@ for args in "$armv6 $lists $lists" "--json $armv6" "--help"; do
 		fail "a failed write is not named: $err"
 done
 [ "$failures" -eq 0 ] || exit 1
-rm -f "$errors".*
+rm -rf "$errors".*
 echo "cpu-report: every capture of the table, its line ends and encodings; $rows verdict cases," \
 	"each JSON-parsed; translation; bad abilists, bounded inputs, escaped echoes and list warnings;" \
 	"$compared captures answered as the $abi library answers them; files, pipes and standard input alike;" \
-	"options anywhere; bad arguments, unreadable files, empty lists and failed writes named"
+	"options anywhere; bad arguments, unreadable files, empty lists and failed writes named;" \
+	"a shelf of device folders as text, CSV and JSON, read back"

@@ -5,6 +5,7 @@
 #include "tools/cpu_report/arguments.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 namespace cpureport
 {
@@ -13,8 +14,8 @@ namespace
 {
 
 /* The options that take a value. */
-enum Valued { kAbi, kAbilist, kValuedCount };
-constexpr const char *kValued[kValuedCount] = {"--abi", "--abilist"};
+enum Valued { kAbi, kAbilist, kShelf, kValuedCount };
+constexpr const char *kValued[kValuedCount] = {"--abi", "--abilist", "--shelf"};
 
 /* The value of @arg if it is option @name, inline or as the next argument. */
 bool optionValue(const char *arg, const char *name, bool *matched,
@@ -56,15 +57,10 @@ bool once(bool *flag, const char *arg, Message *why)
 bool parseOne(int argc, char **argv, int *i, bool *filesOnly, Arguments *args,
 	      Message *why)
 {
-	const char *arg = argv[*i];
+	char *const arg = argv[*i];
 	if (*filesOnly || arg[0] != '-' || arg[1] == '\0') {
-		if (args->fileCount == 3) {
-			why->add("one file too many (\"%s\"): it takes "
-				 "CPUINFO, or CPUINFO PRESENT POSSIBLE",
-				 escaped({arg, strlen(arg)}, 80).text());
-			return false;
-		}
-		args->files[args->fileCount++] = arg;
+		/* The files move to the front, in order: none is passed. */
+		argv[1 + args->fileCount++] = arg;
 		return true;
 	}
 	if (strcmp(arg, "--") == 0) {
@@ -85,15 +81,19 @@ bool parseOne(int argc, char **argv, int *i, bool *filesOnly, Arguments *args,
 		}
 		if (o == kAbi)
 			return addBuild(args, value, why);
-		if (args->abilist != nullptr) {
-			why->add("--abilist given twice");
+		const char **slot =
+		    o == kAbilist ? &args->abilist : &args->shelf;
+		if (*slot != nullptr) {
+			why->add("%s given twice", kValued[o]);
 			return false;
 		}
-		args->abilist = value;
+		*slot = value;
 		return true;
 	}
 	if (strcmp(arg, "--json") == 0)
 		return once(&args->json, arg, why);
+	if (strcmp(arg, "--csv") == 0)
+		return once(&args->csv, arg, why);
 	if (strcmp(arg, "--version") == 0)
 		return once(&args->version, arg, why);
 	if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
@@ -113,13 +113,46 @@ bool parseArguments(int argc, char **argv, Arguments *args, Message *why)
 	for (int i = 1; i < argc; i++)
 		if (!parseOne(argc, argv, &i, &filesOnly, args, why))
 			return false;
+	args->files = argv + 1;
 	if (args->help || args->version)
 		return true;
+	struct stat st;
+	args->folders = args->shelf != nullptr ||
+			(args->fileCount > 0 &&
+			 stat(args->files[0], &st) == 0 && S_ISDIR(st.st_mode));
+	if (args->json && args->csv) {
+		why->add("--json and --csv: one output at a time");
+		return false;
+	}
+	if (args->folders) {
+		if (args->abilist != nullptr) {
+			why->add("--abilist is for one capture: each device "
+				 "folder holds its own abilist");
+			return false;
+		}
+		if (args->shelf != nullptr && args->fileCount > 0) {
+			why->add("--shelf ROOT takes every folder under ROOT: "
+				 "no folders beside it");
+			return false;
+		}
+		return true;
+	}
+	if (args->csv) {
+		why->add("--csv is for device folders (a shelf of phones)");
+		return false;
+	}
 	int standardInputs = 0;
 	for (int i = 0; i < args->fileCount; i++)
 		standardInputs += strcmp(args->files[i], "-") == 0;
 	if (args->abilist != nullptr && strcmp(args->abilist, "-") == 0)
 		standardInputs++;
+	if (args->fileCount > 3) {
+		why->add("one file too many (\"%s\"): it takes CPUINFO, or "
+			 "CPUINFO PRESENT POSSIBLE",
+			 escaped({args->files[3], strlen(args->files[3])}, 80)
+			     .text());
+		return false;
+	}
 	if (args->fileCount != 1 && args->fileCount != 3) {
 		why->add("%d files given: it takes CPUINFO, or CPUINFO "
 			 "PRESENT POSSIBLE",
@@ -135,17 +168,24 @@ bool parseArguments(int argc, char **argv, Arguments *args, Message *why)
 
 void printUsage(FILE *out)
 {
-	fputs("usage: cpu-report [--json] [--abi NAME]... [--abilist FILE] "
-	      "[--] CPUINFO [PRESENT POSSIBLE]\n"
-	      "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
-	      "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present "
-	      "and possible\n"
-	      "  -                  standard input, for one of the files\n"
-	      "  --abi NAME         only the build for NAME, which may be "
-	      "given again for\n"
-	      "                     more builds (each answered once, in the "
-	      "order given):",
-	      out);
+	fputs(
+	    "usage: cpu-report [--json] [--abi NAME]... [--abilist FILE] "
+	    "[--] CPUINFO [PRESENT POSSIBLE]\n"
+	    "       cpu-report [--json | --csv] [--abi NAME]... DIR...\n"
+	    "       cpu-report [--json | --csv] [--abi NAME]... --shelf ROOT\n"
+	    "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
+	    "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present "
+	    "and possible\n"
+	    "  -                  standard input, for one of the files\n"
+	    "  DIR                a device folder, as cpu-report-capture "
+	    "writes it: cpuinfo,\n"
+	    "                     present, possible, abilist and device\n"
+	    "  --shelf ROOT       every device folder under ROOT\n"
+	    "  --abi NAME         only the build for NAME, which may be "
+	    "given again for\n"
+	    "                     more builds (each answered once, in the "
+	    "order given):",
+	    out);
 	const char *separator = "\n                     ";
 	for (const BuildNeeds &needs : kBuildNeeds) {
 		fprintf(out, "%s%s", separator, needs.abi);
@@ -154,7 +194,9 @@ void printUsage(FILE *out)
 	fputs("\n"
 	      "  --abilist FILE     what 'adb shell getprop "
 	      "ro.product.cpu.abilist' printed\n"
-	      "  --json             one JSON object a line per build\n"
+	      "  --json             one JSON object a line per build (and "
+	      "phone, then a summary)\n"
+	      "  --csv              the shelf's table as CSV\n"
 	      "  --version          print the library's version\n"
 	      "  -h, --help         print this help\n"
 	      "  --                 the rest are files\n"

@@ -15,10 +15,13 @@ namespace cpureport
 
 struct Arguments {
 	bool json = false;
+	bool csv = false;
 	bool help = false;
 	bool version = false;
 	const char *abilist = nullptr;
-	const char *files[3] = {};
+	const char *shelf = nullptr;        // --shelf ROOT
+	bool folders = false;               // the files are device folders
+	const char *const *files = nullptr; // the files or folders, in order
 	int fileCount = 0;
 	size_t only[kBuildCount] = {}; // the --abi builds, in order, once each
 	size_t onlyCount = 0;          // 0: every build
@@ -28,10 +31,13 @@ struct Arguments {
  * parseArguments - @argv into @args
  *
  * Options stand anywhere before "--", as "--abi NAME" or "--abi=NAME";
- * everything after "--" is a file.  Returns false with @why set for a bad
- * argument: an unknown option, a value missing or naming no build, an
- * option other than --abi given twice, a wrong number of files, or "-"
- * standing for more than one.
+ * everything after "--" is a file.  Where the first file is a folder, or
+ * --shelf is given, every file is a device folder.  Reorders @argv (the
+ * files come first).  Returns false with @why set for a bad argument: an
+ * unknown option, a value missing or naming no build, an option other than
+ * --abi given twice, a wrong number of files, "-" standing for more than
+ * one, or an option that device folders do not take (--abilist) or that
+ * one capture does not (--csv).
  */
 bool parseArguments(int argc, char **argv, Arguments *args, Message *why);
 

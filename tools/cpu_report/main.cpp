@@ -19,6 +19,9 @@
  * reads; the x86 builds ask CPUID, for which the tool takes the kernel's
  * flags line.
  *
+ * With device folders (cpu-report DIR..., or --shelf ROOT), it reads a
+ * shelf of phones, one folder at a time (shelf.h).
+ *
  * Exits 0; 2 for a bad argument or abilist, named on stderr; 1 when a file
  * cannot be read or holds more than kInputBound bytes, after naming it and
  * printing no answers (with --json, one object whose "error" says so); 1
@@ -27,38 +30,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "cpu/detect.h"
 #include "tools/cpu_report/arguments.h"
-#include "tools/cpu_report/capture.h"
-#include "tools/cpu_report/output.h"
+#include "tools/cpu_report/phone.h"
+#include "tools/cpu_report/shelf.h"
 
 using namespace cpureport;
-
-namespace
-{
-
-/* What the library reads of the capture, as its detection takes it. */
-struct LibraryTexts {
-	Text cpuinfo, view, lists[2];
-	plumatorine::CpuTexts texts, viewTexts;
-};
-
-/* @answer's answers, as its build finds them in @library. */
-void answer(BuildAnswer *answer, const LibraryTexts &library,
-	    CpuFeatureMask flagged)
-{
-	const bool sees32 = answer->needs->architecture == Architecture::kArm &&
-			    answer->needs->bits == 32;
-	answer->answers = plumatorine::answersFrom(
-	    *answer->build, sees32 ? library.viewTexts : library.texts,
-	    flagged);
-	plumatorine::buildFeatureReport(
-	    answer->report, answer->build->macroLabel,
-	    plumatorine::kTargetLabel, answer->answers.family,
-	    answer->answers.features);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -79,6 +55,12 @@ int main(int argc, char **argv)
 			       PLUMATORINETEST_VERSION_PATCH);
 		return outputWritten() ? 0 : 1;
 	}
+	if (args.folders)
+		return printShelf(args.files, args.fileCount, args.shelf,
+				  args.only, args.onlyCount,
+				  args.json  ? ShelfFormat::kJson
+				  : args.csv ? ShelfFormat::kCsv
+					     : ShelfFormat::kText);
 
 	static char buffers[4][kInputBound + 1];
 	Input inputs[4];
@@ -112,40 +94,17 @@ int main(int argc, char **argv)
 		return 2;
 	}
 
-	Warnings warnings;
-	const Device device = deviceOf(inputs[0].text, &warnings);
 	const bool haveLists = args.fileCount == 3;
-	static char viewBuffer[plumatorine::kCpuinfoCapacity];
-	LibraryTexts library;
-	library.cpuinfo =
-	    libraryPart(inputs[0].text, plumatorine::kCpuinfoCapacity);
-	library.view = thirtyTwoBitView(library.cpuinfo, viewBuffer);
-	for (int i = 0; i < 2 && haveLists; i++) {
-		warnOfList(inputs[1 + i], &warnings);
-		library.lists[i] = libraryPart(inputs[1 + i].text,
-					       plumatorine::kCpuListCapacity);
-	}
-	library.texts = {&library.cpuinfo,
-			 haveLists ? &library.lists[0] : nullptr,
-			 haveLists ? &library.lists[1] : nullptr};
-	library.viewTexts = library.texts;
-	library.viewTexts.cpuinfo = &library.view;
-	const CpuFeatureMask flagged = x86FeaturesFromFlags(device.flags.value);
-
+	static PhoneAnswers phone;
+	answerPhone(inputs[0], haveLists ? &inputs[1] : nullptr, abis, &phone);
 	if (!args.json)
-		printWarnings(warnings);
+		printWarnings(phone.warnings);
 	const RunFacts run = {&inputs[0].name, abis.given, haveLists,
-			      &warnings};
+			      &phone.warnings, nullptr};
 	const size_t count = args.onlyCount > 0 ? args.onlyCount : kBuildCount;
 	for (size_t i = 0; i < count; i++) {
-		const size_t index = args.onlyCount > 0 ? args.only[i] : i;
-		BuildAnswer a = {&kBuildNeeds[index],
-				 &plumatorine::kProcessorBuilds[index],
-				 judge(kBuildNeeds[index], device, abis),
-				 {},
-				 ""};
-		if (a.verdict.runs != Runs::kNo)
-			answer(&a, library, flagged);
+		const BuildAnswer &a =
+		    phone.builds[args.onlyCount > 0 ? args.only[i] : i];
 		if (args.json)
 			printJson(run, a);
 		else

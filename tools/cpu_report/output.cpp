@@ -44,7 +44,8 @@ const char *runsWord(Runs runs)
 	return "";
 }
 
-/* @s as a JSON string; @s is valid UTF-8 (a Message, or the tool's own). */
+} // namespace
+
 void printJsonString(const char *s)
 {
 	putchar('"');
@@ -62,7 +63,28 @@ void printJsonString(const char *s)
 	putchar('"');
 }
 
-} // namespace
+void printJsonDevice(const DeviceFacts &device)
+{
+	const struct {
+		const char *key;
+		const Message &value;
+	} fields[] = {{"folder", device.folder},
+		      {"name", device.name},
+		      {"manufacturer", device.manufacturer},
+		      {"model", device.model},
+		      {"sdk", device.sdk},
+		      {"serial", device.serial}};
+	const char *separator = "{";
+	for (const auto &f : fields) {
+		printf("%s\"%s\": ", separator, f.key);
+		if (f.value.empty())
+			fputs("null", stdout);
+		else
+			printJsonString(f.value.text());
+		separator = ", ";
+	}
+	putchar('}');
+}
 
 void printText(const RunFacts &run, const BuildAnswer &answer)
 {
@@ -93,6 +115,10 @@ void printJson(const RunFacts &run, const BuildAnswer &answer)
 	const Verdict &v = answer.verdict;
 	printf("{\"input\": ");
 	printJsonString(run.input->text());
+	if (run.device != nullptr) {
+		printf(", \"device\": ");
+		printJsonDevice(*run.device);
+	}
 	printf(", \"abi\": ");
 	printJsonString(answer.needs->abi);
 	printf(", \"runs\": %s, \"why\": ", v.runs == Runs::kYes  ? "true"

@@ -22,13 +22,27 @@ struct BuildAnswer {
 	char report[plumatorine::kReportCapacity];
 };
 
+/* What a device folder's "device" file says of the phone. */
+struct DeviceFacts {
+	Message folder;                           // as given, escaped
+	Message manufacturer, model, sdk, serial; // empty where not said
+	Message name; // "manufacturer model", or the folder's own name
+};
+
 /* What every build's output shares. */
 struct RunFacts {
 	const Message *input; // the capture's name, as shown
 	bool abilistKnown;
 	bool haveLists;
 	const Warnings *warnings;
+	const DeviceFacts *device; // nullptr: not a device folder's
 };
+
+/* Prints @s as a JSON string: @s is valid UTF-8 (a Message). */
+void printJsonString(const char *s);
+
+/* Prints @device as a JSON object. */
+void printJsonDevice(const DeviceFacts &device);
 
 /* Prints @answer as text on standard output. */
 void printText(const RunFacts &run, const BuildAnswer &answer);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * A phone's verdicts and answers.
+ */
+#include "tools/cpu_report/phone.h"
+
+#include "cpu/detect.h"
+
+namespace cpureport
+{
+
+void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
+		 PhoneAnswers *phone)
+{
+	phone->warnings = Warnings();
+	phone->device = deviceOf(cpuinfo.text, &phone->warnings);
+	static char viewBuffer[plumatorine::kCpuinfoCapacity];
+	const Text text =
+	    libraryPart(cpuinfo.text, plumatorine::kCpuinfoCapacity);
+	const Text view = thirtyTwoBitView(text, viewBuffer);
+	Text listTexts[2];
+	for (int i = 0; i < 2 && lists != nullptr; i++) {
+		warnOfList(lists[i], &phone->warnings);
+		listTexts[i] =
+		    libraryPart(lists[i].text, plumatorine::kCpuListCapacity);
+	}
+	const bool haveLists = lists != nullptr;
+	const plumatorine::CpuTexts texts = {
+	    &text, haveLists ? &listTexts[0] : nullptr,
+	    haveLists ? &listTexts[1] : nullptr};
+	plumatorine::CpuTexts viewTexts = texts;
+	viewTexts.cpuinfo = &view;
+	const CpuFeatureMask flagged =
+	    x86FeaturesFromFlags(phone->device.flags.value);
+	for (size_t i = 0; i < kBuildCount; i++) {
+		BuildAnswer &a = phone->builds[i];
+		a.needs = &kBuildNeeds[i];
+		a.build = &plumatorine::kProcessorBuilds[i];
+		a.verdict = judge(*a.needs, phone->device, abis);
+		a.answers = {};
+		a.report[0] = '\0';
+		if (a.verdict.runs == Runs::kNo)
+			continue;
+		const bool sees32 =
+		    a.needs->architecture == Architecture::kArm &&
+		    a.needs->bits == 32;
+		a.answers = plumatorine::answersFrom(
+		    *a.build, sees32 ? viewTexts : texts, flagged);
+		plumatorine::buildFeatureReport(
+		    a.report, a.build->macroLabel, plumatorine::kTargetLabel,
+		    a.answers.family, a.answers.features);
+	}
+}
+
+} // namespace cpureport
