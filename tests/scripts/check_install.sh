@@ -12,7 +12,7 @@ dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT
 cmake --install "$build" --prefix "$dir/installed" >/dev/null
 mv "$dir/installed" "$dir/prefix"
 prefix=$dir/prefix
-for f in include/plumatorinetest/plumatorinetest.h lib/libplumatorinetest.so bin/cpu-report \
+for f in include/plumatorinetest/plumatorinetest.h lib/libplumatorinetest.so bin/cpu-report bin/cpu-report-capture \
 	lib/cmake/plumatorinetest/plumatorinetestConfig.cmake lib/pkgconfig/plumatorinetest.pc; do
 	[ -e "$prefix/$f" ] || die "$f not installed"
 done
