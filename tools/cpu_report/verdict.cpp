@@ -33,6 +33,37 @@ const char *missingWord(const BuildNeeds &needs, Text field)
 	return nullptr;
 }
 
+/*
+ * What @field (the capture's @name line) says of @needs' words: cannot tell
+ * where the line is missing, false where it lacks a word (an instruction
+ * the build uses; "lm", long mode, is the 64-bit mode itself).  *@decided
+ * is false where it names every word, and the verdict is then left to the
+ * caller.
+ */
+Verdict byWords(const BuildNeeds &needs, const Field &field, const char *name,
+		bool *decided)
+{
+	Verdict v;
+	*decided = true;
+	if (!field.present) {
+		v.why.add("it needs %s, and the capture has no \"%s\" line to "
+			  "show it",
+			  needs.summary, name);
+		return v;
+	}
+	if (const char *word = missingWord(needs, field.value)) {
+		v = verdict(Runs::kNo);
+		v.why.add("it needs %s, and its \"%s\" names no %s: %s",
+			  needs.summary, name, word,
+			  strcmp(word, "lm") == 0
+			      ? "the processor has no long mode"
+			      : "the build dies of an illegal instruction");
+		return v;
+	}
+	*decided = false;
+	return v;
+}
+
 /* "CPU architecture: 7", escaped, for reasons. */
 Message architectureLine(const Device &d)
 {
@@ -170,22 +201,10 @@ Verdict arm64(const BuildNeeds &needs, const Device &d)
 
 Verdict x86(const BuildNeeds &needs, const Device &d)
 {
-	Verdict v;
-	if (!d.flags.present) {
-		v.why.add("it needs %s, and the capture has no \"flags\" line "
-			  "to show it",
-			  needs.summary);
+	bool decided;
+	Verdict v = byWords(needs, d.flags, "flags", &decided);
+	if (decided)
 		return v;
-	}
-	if (const char *word = missingWord(needs, d.flags.value)) {
-		v = verdict(Runs::kNo);
-		v.why.add("it needs %s, and its \"flags\" names no %s: %s",
-			  needs.summary, word,
-			  word[0] == 'l' && word[1] == 'm'
-			      ? "the processor has no long mode"
-			      : "the build dies of an illegal instruction");
-		return v;
-	}
 	if (needs.kind == NeedKind::kX86) {
 		v = verdict(Runs::kYes);
 		v.why.add("it needs %s, and its \"flags\" names %s",
@@ -210,20 +229,10 @@ Verdict x86(const BuildNeeds &needs, const Device &d)
 
 Verdict mips(const BuildNeeds &needs, const Device &d)
 {
-	Verdict v;
-	if (!d.isa.present) {
-		v.why.add("it needs %s, and the capture has no \"isa\" line to "
-			  "show it",
-			  needs.summary);
+	bool decided;
+	Verdict v = byWords(needs, d.isa, "isa", &decided);
+	if (decided)
 		return v;
-	}
-	if (const char *word = missingWord(needs, d.isa.value)) {
-		v = verdict(Runs::kNo);
-		v.why.add("it needs %s, and its \"isa\" names no %s: the build "
-			  "dies of an illegal instruction",
-			  needs.summary, word);
-		return v;
-	}
 	v.why.add("its \"isa\" names %s, but no capture shows the byte order: "
 		  "Android's MIPS is little-endian, most routers' big-endian; "
 		  "%s",
