@@ -421,14 +421,81 @@ private:
 	PhoneAnswers phone_;
 };
 
-/* Folders under @root, by name (scandir's order). */
-int subfolders(const char *root, struct dirent ***names)
+/*
+ * The names under a folder, sorted: only the names are kept (a few bytes a
+ * phone), in one block, so that a shelf costs little more than one phone.
+ */
+class SortedNames
 {
-	return scandir(
-	    root, names,
-	    [](const struct dirent *e) { return e->d_name[0] != '.' ? 1 : 0; },
-	    alphasort);
-}
+public:
+	~SortedNames()
+	{
+		free(text_);
+		free(offsets_);
+	}
+	/* Lists @root; false, with errno, where it cannot. */
+	bool list(const char *root)
+	{
+		DIR *dir = opendir(root);
+		if (dir == nullptr)
+			return false;
+		while (const struct dirent *e = readdir(dir))
+			if (e->d_name[0] != '.' && !add(e->d_name)) {
+				closedir(dir);
+				errno = ENOMEM;
+				return false;
+			}
+		closedir(dir);
+		gText = text_;
+		qsort(offsets_, count_, sizeof *offsets_,
+		      [](const void *a, const void *b) {
+			      return strcmp(
+				  gText + *static_cast<const size_t *>(a),
+				  gText + *static_cast<const size_t *>(b));
+		      });
+		return true;
+	}
+	size_t count() const
+	{
+		return count_;
+	}
+	const char *operator[](size_t i) const
+	{
+		return text_ + offsets_[i];
+	}
+
+private:
+	static inline const char *gText = nullptr; // for qsort's compare
+
+	bool add(const char *name)
+	{
+		const size_t length = strlen(name) + 1;
+		if (used_ + length > room_) {
+			const size_t room = (room_ + length) * 2;
+			char *text = static_cast<char *>(realloc(text_, room));
+			if (text == nullptr)
+				return false;
+			text_ = text, room_ = room;
+		}
+		if (count_ == capacity_) {
+			const size_t capacity = capacity_ * 2 + 16;
+			size_t *offsets = static_cast<size_t *>(
+			    realloc(offsets_, capacity * sizeof *offsets));
+			if (offsets == nullptr)
+				return false;
+			offsets_ = offsets, capacity_ = capacity;
+		}
+		memcpy(text_ + used_, name, length);
+		offsets_[count_++] = used_;
+		used_ += length;
+		return true;
+	}
+
+	char *text_ = nullptr;
+	size_t used_ = 0, room_ = 0;
+	size_t *offsets_ = nullptr;
+	size_t count_ = 0, capacity_ = 0;
+};
 
 } // namespace
 
@@ -442,9 +509,8 @@ int printShelf(const char *const *folders, int count, const char *root,
 		for (int i = 0; i < count; i++)
 			allRead = shelf.read(folders[i]) && allRead;
 	} else {
-		struct dirent **names;
-		const int n = subfolders(root, &names);
-		if (n < 0) {
+		SortedNames names;
+		if (!names.list(root)) {
 			Message error;
 			error.add("cannot list ");
 			error.addEscaped({root, strlen(root)}, 200);
@@ -453,16 +519,13 @@ int printShelf(const char *const *folders, int count, const char *root,
 			return 1;
 		}
 		static char path[4096];
-		for (int i = 0; i < n; i++) {
-			snprintf(path, sizeof path, "%s/%s", root,
-				 names[i]->d_name);
-			free(names[i]);
+		for (size_t i = 0; i < names.count(); i++) {
+			snprintf(path, sizeof path, "%s/%s", root, names[i]);
 			struct stat st;
 			if (stat(path, &st) == 0 && !S_ISDIR(st.st_mode))
 				continue;
 			allRead = shelf.read(path) && allRead;
 		}
-		free(names);
 	}
 	shelf.printSummary();
 	return outputWritten() && allRead ? 0 : 1;
