@@ -6,7 +6,7 @@
 set -euo pipefail
 PLUMA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PLUMA_ROOT/scripts/deps.sh"
-pluma_require cmake ninja g++ jdk benchmark cpuinfo pkg-config
+pluma_require cmake ninja g++ jdk benchmark cpuinfo pkg-config gnu-time
 
 build=$PLUMA_ROOT/build/bench
 pluma_configure "$build" -DPLUMA_BENCH=ON -DPLUMA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
@@ -34,6 +34,28 @@ jvm=$("$java" -Djava.library.path="$build" -cp "$build/plumatorine-main.jar:$bui
 jvm_value() { echo "$jvm" | awk -v key="$1" '$1 == key { print $2 }'; }
 jni=$(jvm_value jni_getCPUFeatures_ns) same=$(jvm_value jni_same_bytes_ns) bytes=$(jvm_value report_bytes)
 
+# A lab's shelf: 1,000 device folders, the tree's fixture phones in turn,
+# read by cpu-report; the median of 5 runs and the peak resident memory
+# (GNU time's), beside one folder's.
+shelf=$(mktemp -d) && trap 'rm -rf "$shelf"' EXIT
+phones=(a53-phone a53-64-only tegra2-phone)
+for ((i = 0; i < 1000; i++)); do
+	mkdir "$shelf/phone-$i"
+	cp -L "$PLUMA_ROOT/tests/fixtures/shelf/${phones[i % 3]}/"* "$shelf/phone-$i/"
+done
+shelf_ms() { # FOLDERS...: the median of 5 runs of cpu-report over them, in ms
+	local runs=() began
+	for ((r = 0; r < 5; r++)); do
+		began=$(date +%s%N)
+		"$build/cpu-report" "$@" >/dev/null
+		runs+=($((($(date +%s%N) - began) / 1000)))
+	done
+	median "${runs[@]}" | awk '{ printf "%.1f", $1 / 1000 }'
+}
+shelf_kib() { /usr/bin/time -f %M "$build/cpu-report" "$@" 2>&1 >/dev/null | tail -1; }
+shelf_all=$(shelf_ms --shelf "$shelf") shelf_one=$(shelf_ms "$shelf/phone-0")
+memory_all=$(shelf_kib --shelf "$shelf") memory_one=$(shelf_kib "$shelf/phone-0")
+
 global=$(ns BM_Baseline_GlobalReturn)
 echo "Machine: $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores; $(date -u +%Y-%m-%d)"
 echo
@@ -55,4 +77,6 @@ aarch64) floor="open/read/close of the two CPU lists" ;;
 esac
 echo "| first query in a fresh process (median of $processes) | $first | $bare ($floor) | $(ratio "$first" "$bare") | <= 1.04 |"
 echo "| first query in a fresh process (median of $processes) | $first | $peer (pytorch/cpuinfo's cpuinfo_initialize()) | $(ratio "$first" "$peer") | <= 0.10 |"
+echo "| cpu-report over a shelf of 1,000 device folders, ms (median of 5) | $shelf_all | $shelf_one (one folder) | $(ratio "$shelf_all" "$shelf_one") | well under 1000 ms |"
+echo "| its peak resident memory, KiB | $memory_all | $memory_one (one folder) | $(ratio "$memory_all" "$memory_one") | bounded by one phone's files (about 1) |"
 echo "| getCPUFeatures() through the JVM, per call | $jni | $same (a native method returning the same $bytes bytes) | $(ratio "$jni" "$same") | <= 1.25 |"
