@@ -6,10 +6,10 @@
 # project, over this tree or its installed package; the Java block
 # compiles, with the three Android classes it names stubbed; Kotlin and
 # Gradle blocks name the package, class, method and library they must; shell
-# lines run from the tree's root (but those that need what is not here: a
-# phone for adb, the NDK, and the test command, which is this suite); and
+# lines run (but those that need what is not here: a phone for adb and
+# cpu-report-capture, the NDK, and the test command, which is this suite); and
 # console blocks print what they show.  The README's own build
-# (scripts/run-main.sh, its first shell line) gives cpu-report and the
+# (scripts/run-main.sh, one of its two commands) gives cpu-report and the
 # package.
 set -u
 root=$(cd "$1" && pwd)
@@ -36,10 +36,11 @@ awk -v dir="$work" '
 	{ para = para " " $0 }' "$readme"
 fragment() { grep -qx "$1" "$work/fragments" 2>/dev/null; }
 
-# The README's own build first: its first shell line.
-first_sh=$(find "$work" -name 'block-*.sh' | sort -t- -k2 -n | head -1)
-first_line=$(head -1 "$first_sh")
-[ "$first_line" = "bash scripts/run-main.sh" ] || fail "the README's first shell line is not the main job: $first_line"
+# The README's two commands stand as indented lines, as a new user's tools
+# look for them; its main job is the build the other blocks use.
+for command in "bash scripts/run-main.sh" "bash scripts/test.sh"; do
+	grep -qx "    $command" "$readme" || fail "the README does not give its command \"$command\""
+done
 (cd "$root" && bash scripts/run-main.sh) >"$work/main.log" 2>&1 ||
 	{ tail -20 "$work/main.log"; die "the README's main job failed"; }
 build=$root/build/main
@@ -112,9 +113,9 @@ for block in $(find "$work" -name 'block-*' | sort -t- -k2 -n); do
 		sed -e ':a' -e '/\\$/N; s/\\\n//; ta' "$block" | while IFS= read -r line; do
 			# shellcheck disable=SC2016 # $ANDROID_NDK: the README's own text
 			case $line in
-			"bash scripts/run-main.sh") ;;                         # run above
 			*"scripts/test.sh"*) ;;                                # the suite itself
-			adb\ * | cpu-report\ --abilist\ abilist\ *) ;;           # a phone's files
+			adb\ * | cpu-report-capture\ * | cpu-report\ phones/*) ;; # a phone
+			cpu-report\ --abilist\ abilist\ *) ;;                   # a phone's files
 			*'$ANDROID_NDK'* | cmake\ --build\ build/android-*) ;; # the NDK
 			*) line=${line//build\/main/$build} && echo "${line//DIR/$work/DIR}" ;;
 			esac
