@@ -439,13 +439,22 @@ public:
 		DIR *dir = opendir(root);
 		if (dir == nullptr)
 			return false;
-		while (const struct dirent *e = readdir(dir))
+		for (;;) {
+			errno = 0;
+			const struct dirent *e = readdir(dir);
+			if (e == nullptr)
+				break;
 			if (e->d_name[0] != '.' && !add(e->d_name)) {
-				closedir(dir);
 				errno = ENOMEM;
-				return false;
+				break;
 			}
+		}
+		const int error = errno;
 		closedir(dir);
+		if (error != 0) {
+			errno = error;
+			return false;
+		}
 		gText = text_;
 		qsort(offsets_, count_, sizeof *offsets_,
 		      [](const void *a, const void *b) {
