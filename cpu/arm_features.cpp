@@ -13,26 +13,28 @@ namespace plumatorine
 namespace
 {
 
-/*
- * The leading number of a value, as strtol(value, &stop, 10) reads it.
- * strtol itself cannot be used: the value is a slice of the cpuinfo buffer,
- * which holds no NUL to stop it.
- */
-struct LeadingNumber {
-	bool found;  // the conversion consumed at least one digit
-	long number; // 0 when not found; clamped to +-kNumberLimit
-};
-
-/* Past this every comparison the rules make has the same outcome. */
-constexpr long kNumberLimit = 1000;
-
 bool isStrtolSpace(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
 	       c == '\r';
 }
 
-/* Stops where strtol would: at the value's end, a NUL or any non-digit. */
+/*
+ * Whether the processor's name marks an ARMv6 core.  Kernels before 3.8 name
+ * it in a "Processor" line; later ones print no such line and name it under
+ * "model name" instead, so an ARMv6 board on a new kernel is still seen.
+ */
+bool namesArmv6Core(Text text)
+{
+	Text name;
+	if (!findInfoField(text, "Processor", &name) &&
+	    !findInfoField(text, "model name", &name))
+		return false;
+	return textHasWord(name, "(v6l)");
+}
+
+} // namespace
+
 LeadingNumber strtolLeadingNumber(Text value)
 {
 	const char *p = value.data;
@@ -55,22 +57,6 @@ LeadingNumber strtolLeadingNumber(Text value)
 		magnitude = kNumberLimit;
 	return {true, negative ? -magnitude : magnitude};
 }
-
-/*
- * Whether the processor's name marks an ARMv6 core.  Kernels before 3.8 name
- * it in a "Processor" line; later ones print no such line and name it under
- * "model name" instead, so an ARMv6 board on a new kernel is still seen.
- */
-bool namesArmv6Core(Text text)
-{
-	Text name;
-	if (!findInfoField(text, "Processor", &name) &&
-	    !findInfoField(text, "model name", &name))
-		return false;
-	return textHasWord(name, "(v6l)");
-}
-
-} // namespace
 
 CpuFeatureMask armFeaturesFromCpuinfo(const char *data, size_t length)
 {

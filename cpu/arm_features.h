@@ -10,6 +10,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "cpu/text_scan.h"
+
 namespace plumatorine
 {
 
@@ -23,6 +25,22 @@ namespace plumatorine
  * describes none of the features.
  */
 CpuFeatureMask armFeaturesFromCpuinfo(const char *text, size_t length);
+
+/* Past this every comparison made of an architecture has the same outcome. */
+inline constexpr long kNumberLimit = 1000;
+
+struct LeadingNumber {
+	bool found;  // the conversion consumed at least one digit
+	long number; // 0 when not found; clamped to +-kNumberLimit
+};
+
+/*
+ * strtolLeadingNumber - the leading number of a field's value ("7" of
+ * "7", "5" of "5TEJ"), as strtol(value, &stop, 10) reads it: blanks, a sign,
+ * then digits, stopping at the value's end, a NUL or any non-digit
+ * @value: a slice of cpuinfo text, which holds no NUL to stop strtol itself
+ */
+LeadingNumber strtolLeadingNumber(Text value);
 
 } // namespace plumatorine
 

@@ -90,6 +90,7 @@ cases=(
 	"armv6-model-name.cpuinfo||armeabi-v7a=false armeabi=true|v6l"
 	"armv7-no-neon.cpuinfo||armeabi-v7a=true|VFPv3"
 	"CPU architecture: 7\\nFeatures${tab}: swp half thumb fastmult vfp edsp\\n||armeabi-v7a=false armeabi=true|vfpv3d16"
+	"CPU architecture: +7\\nFeatures${tab}: swp vfpv3d16\\n||armeabi-v7a=true arm64-v8a=false|+7"
 	"Processor${tab}: ARMv7 Processor rev 0 (v7l)\\nFeatures${tab}: swp half thumb vfpv3\\n||armeabi=null armeabi-v7a=null arm64-v8a=null|CPU architecture"
 	"CPU architecture: 7\\nProcessor${tab}: ARMv7 Processor rev 0 (v7l)\\n||armeabi-v7a=null armeabi=true|Features"
 	"arm64.cpuinfo||arm64-v8a=true armeabi=null armeabi-v7a=null|64-bit"

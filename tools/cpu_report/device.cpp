@@ -115,21 +115,6 @@ void countCores(Text cpuinfo, Device *d)
 	}
 }
 
-/* The leading number of a "CPU architecture" value ("7", "5TEJ"), or -1. */
-long leadingNumber(Text value)
-{
-	size_t i = 0;
-	while (i < value.length &&
-	       (value.data[i] == ' ' || value.data[i] == '\t'))
-		i++;
-	long n = -1;
-	for (; i < value.length && value.data[i] >= '0' && value.data[i] <= '9';
-	     i++)
-		if (n < 1000)
-			n = (n < 0 ? 0 : n) * 10 + (value.data[i] - '0');
-	return n;
-}
-
 /* Whether the capture holds a field that some kernel's cpuinfo writes. */
 bool hasKernelField(Text text)
 {
@@ -250,8 +235,13 @@ Device deviceOf(Text cpuinfo, Warnings *warnings)
 	if (!d.familyKnown)
 		return d;
 
+	/* As the library's ARM rules read it; a negative one counts as none. */
+	const plumatorine::LeadingNumber number =
+	    plumatorine::strtolLeadingNumber(d.architecture.value);
 	d.architectureNumber =
-	    d.architecture.present ? leadingNumber(d.architecture.value) : -1;
+	    d.architecture.present && number.found && number.number >= 0
+		? number.number
+		: -1;
 	const bool words64 =
 	    d.features.present && (textHasWord(d.features.value, "fp") ||
 				   textHasWord(d.features.value, "asimd"));
