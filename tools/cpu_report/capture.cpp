@@ -72,7 +72,8 @@ size_t withoutAddedReturns(char *buffer, size_t length)
 /* Whether the library reads @item (a list's item, no comma) and goes on. */
 bool libraryReads(Text item)
 {
-	char probe[kInputBound < 128 ? kInputBound : 128];
+	/* An item of the library's part of a list, and ",0". */
+	char probe[plumatorine::kCpuListCapacity + 2];
 	if (item.length + 2 > sizeof probe)
 		return false;
 	memcpy(probe, item.data, item.length);

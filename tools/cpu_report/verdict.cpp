@@ -106,7 +106,7 @@ Verdict armeabi(const BuildNeeds &needs, const Device &d)
 {
 	if (d.view == ArmView::k64BitProcess)
 		return on64BitView(needs, d);
-	if (!d.architecture.present || d.architectureNumber < 0) {
+	if (d.architectureNumber < 0) {
 		Verdict v = verdict(Runs::kCannotTell);
 		v.why.add("it needs %s, and the capture has no \"CPU "
 			  "architecture\" number to show it",
