@@ -190,7 +190,10 @@ input=$(report --json --abi armeabi "$name" | jq -r .input)
 rm -f "$name"
 
 # The list warnings say what the library does.
-for entry in '0-3,x|stops reading at item "x"' '0-63|CPUs 32 and above' '0-3\n|'; do
+# A list that fills the 64 bytes the library reads loses only its line end.
+for entry in '0-3,x|stops reading at item "x"' '0-63|CPUs 32 and above' '0-3\n|' \
+	'0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24\n|' \
+	'0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25\n|longer than the 64 bytes'; do
 	printf '%b' "${entry%%|*}" >"$errors.list"
 	err=$(report --abi armeabi "$armv6" "$errors.list" "$errors.list" 2>&1 >/dev/null)
 	if [ -z "${entry#*|}" ]; then [ -z "$err" ] || fail "a good list warned of: $err"

@@ -175,7 +175,11 @@ void warnOfList(const Input &list, Warnings *warnings)
 		past31 = past31 || lastCpuOf(item) > 31;
 		i = end + 1;
 	}
-	if (read.length < list.text.length) {
+	/* Past the bytes the library reads, only the line end may be lost. */
+	bool longer = false;
+	for (size_t j = read.length; j < list.text.length; j++)
+		longer = longer || list.text.data[j] != '\n';
+	if (longer) {
 		Message &m = warnings->next();
 		m.add("%s is longer than the %zu bytes the library reads: it "
 		      "counts only the CPUs these name",
