@@ -80,14 +80,14 @@ pluma_jobs=${PLUMA_JOBS:-$(nproc)}
 # it waits and tries again, for up to PLUMA_APT_WAIT seconds (default 900),
 # then names the holder, as apt does.
 pluma_apt() {
-	local began=$SECONDS out status said=""
+	local began=$SECONDS out status said="" bound=${PLUMA_APT_WAIT:-900}
 	while :; do
 		out=$(DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 "$@" 2>&1)
 		status=$?
 		printf '%s\n' "$out" >>"$pluma_log"
 		[ $status -ne 0 ] && grep -q 'Could not get lock' <<<"$out" || return $status
-		if [ $((SECONDS - began)) -ge "${PLUMA_APT_WAIT:-900}" ]; then
-			echo "set-up: apt's lock is still held after ${PLUMA_APT_WAIT:-900} s:" \
+		if [ $((SECONDS - began)) -ge "$bound" ]; then
+			echo "set-up: apt's lock is still held after $bound s:" \
 				"$(grep -m1 'Could not get lock' <<<"$out")" >&2
 			return $status
 		fi
