@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The first query's guard: the kernel-sized signal set it blocks, the
- * thread's cancellation and errno.
+ * The first query's guard over the thread's signal mask and errno.
  */
 #include "cpu/first_query_guard.h"
 
 #include "cpu/signal_set.h"
 
 #include <errno.h>
-#include <pthread.h>
 #include <signal.h>
-#include <stdint.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -30,14 +27,19 @@ namespace
 {
 
 /*
- * The signals the guard blocks: 1 to 31 but the synchronous ones, and
- * SIGRTMIN, as the C library reports it, to the kernel's last.  32 up to
- * SIGRTMIN - 1 are the C library's own, left as they are, blocked or not
- * (docs/guarantees.md, The C library's reserved signals).
+ * The first signal of the blocked real-time range.  A C library that can
+ * cancel a thread (glibc, musl) sends its cancellation signal among its
+ * reserved ones, 32 up: blocked with the rest, a cancel waits for the mask's
+ * restore like any handler, so the guard never touches the cancellation
+ * state.  Bionic cannot cancel, and its reserved signals stay as they are.
  */
-KernelSignalSet asynchronousSignals()
+int firstBlockedRealtime()
 {
-	return asynchronousSignalSet<unsigned long, kKernelSignals>(SIGRTMIN);
+#ifdef PLUMA_HAVE_PTHREAD_CANCEL
+	return 32;
+#else
+	return SIGRTMIN;
+#endif
 }
 
 } // namespace
@@ -45,34 +47,25 @@ KernelSignalSet asynchronousSignals()
 CpuDetectionState runGuarded(CpuDetectionState (*work)())
 {
 	const int savedErrno = errno;
-#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	/* Deferred as well as disabled (docs/guarantees.md, Cancellation). */
-	int savedCancelState, savedCancelType;
-	const bool held = pthread_setcancelstate(PTHREAD_CANCEL_DISABLE,
-						 &savedCancelState) == 0;
-	const bool deferred = pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED,
-						    &savedCancelType) == 0;
-#endif
-	const KernelSignalSet blocked = asynchronousSignals();
+	const KernelSignalSet blocked =
+	    asynchronousSignalSet<unsigned long, kKernelSignals>(
+		firstBlockedRealtime());
 	KernelSignalSet saved;
+	/*
+	 * The kernel's own call over its own set size: 32-bit bionic's
+	 * sigset_t holds 32 signals before API 28.
+	 */
 	const bool masked = syscall(SYS_rt_sigprocmask, SIG_BLOCK, &blocked,
 				    &saved, sizeof(KernelSignalSet)) == 0;
 	const CpuDetectionState result = work();
+	/*
+	 * errno before the mask: the restore is the last step, so a handler
+	 * it lets run, and may jump out of, finds the caller's thread whole.
+	 */
 	errno = savedErrno;
-	/* Had the restore failed, the mask would still hold every handler off. */
 	if (masked && syscall(SYS_rt_sigprocmask, SIG_SETMASK, &saved, nullptr,
 			      sizeof(KernelSignalSet)) != 0)
-		errno = savedErrno;
-#ifdef PLUMA_HAVE_PTHREAD_SETCANCELSTATE
-	/*
-	 * The caller's type only after the mask, so that a cancellation
-	 * signal arriving late acts with the caller's mask, not the guard's.
-	 */
-	if (deferred)
-		pthread_setcanceltype(savedCancelType, nullptr);
-	if (held)
-		pthread_setcancelstate(savedCancelState, nullptr);
-#endif
+		errno = savedErrno; /* the mask still holds every handler off */
 	return result;
 }
 

@@ -13,7 +13,8 @@ namespace plumatorine
 
 /*
  * The kernel's openat, read and close, called directly: none is a
- * cancellation point (docs/guarantees.md, Cancellation).
+ * cancellation point, where a cancel could end the thread with the file
+ * open, or, its signal blocked by the first query, wait for ever (glibc).
  */
 namespace
 {

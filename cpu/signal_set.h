@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <stdint.h>
 
+#include "cpu/processor_build.h"
+
 namespace plumatorine
 {
 
@@ -17,11 +19,8 @@ namespace plumatorine
  * on every Android ABI but MIPS, whose kernels have 128 (32-bit bionic's
  * sigset_t holds 32 signals before API 28, so the C library's is no use).
  */
-#if defined(__mips__)
-inline constexpr unsigned kKernelSignals = 128;
-#else
-inline constexpr unsigned kKernelSignals = 64;
-#endif
+inline constexpr unsigned kKernelSignals =
+    kThisBuild.family == ANDROID_CPU_FAMILY_MIPS ? 128 : 64;
 
 /* A set of @Signals signals in words of @Word, as a kernel of that ABI holds it. */
 template <typename Word, unsigned Signals> struct SignalSetOf {
@@ -40,9 +39,9 @@ inline constexpr int kSynchronousSignals[] = {SIGSEGV, SIGBUS,  SIGILL,
  * asynchronousSignalSet - the signals the first query blocks
  * @firstRealtime: the C library's SIGRTMIN
  *
- * 1 to 31 but the synchronous ones, and @firstRealtime to the last.  32 up
- * to @firstRealtime - 1 are the C library's own, left out.  Built word by
- * word (no memset or memcpy), so async-signal-safe.
+ * 1 to 31 but the synchronous ones, and @firstRealtime (32 or more) to the
+ * last; 32 up to @firstRealtime - 1 are left out.  Built word by word (no
+ * memset or memcpy), so async-signal-safe.
  */
 template <typename Word, unsigned Signals>
 SignalSetOf<Word, Signals> asynchronousSignalSet(int firstRealtime)

@@ -26,6 +26,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -35,6 +36,7 @@
 
 #include "cpu/processor_build.h"
 #include "tests/support/answers.h"
+#include "tests/support/mount_namespace.h"
 #include "tests/support/process.h"
 
 namespace
@@ -455,7 +457,10 @@ const char *cancelledAsynchronously()
 }
 
 // A handler that jumps out of the first query, as an instruction probe
-// under SIGILL does.
+// under SIGILL does, at each moment one can run there.  The jump keeps the
+// mask the handler ran with (sigsetjmp saves none, and SA_NODEFER adds
+// none), so afterwards the thread shows what it had at that moment: its
+// caller's cancel state and type, mask and errno, each as it was.
 sigjmp_buf gJump;
 
 extern "C" void jumpOut(int)
@@ -463,27 +468,188 @@ extern "C" void jumpOut(int)
 	siglongjmp(gJump, 1);
 }
 
-timer_t gJumpTimer;
+// What a caller had before its first query: one of kCallers.
+struct Caller {
+	int cancelState, cancelType;
+	int blocked; // the one signal its mask blocks
+	int error;   // its errno
+};
 
-__attribute__((noinline)) void askUnlessJumpedOut()
+const Caller kCallers[] = {
+    {PTHREAD_CANCEL_ENABLE, PTHREAD_CANCEL_DEFERRED, SIGUSR2, ENOTRECOVERABLE},
+    {PTHREAD_CANCEL_DISABLE, PTHREAD_CANCEL_ASYNCHRONOUS, SIGHUP, EOWNERDEAD},
+};
+const Caller *gCaller;
+
+void becomeCaller(const Caller &c)
 {
-	if (sigsetjmp(gJump, 1) == 0) {
-		gJumpTimer = aimTimer(currentThreadId(), SIGUSR1, aimedDelay());
-		ask();
-		settle(gJumpTimer);
-	} else {
-		timer_delete(gJumpTimer);
-	}
+	pthread_setcancelstate(c.cancelState, nullptr);
+	pthread_setcanceltype(c.cancelType, nullptr);
+	sigset_t mask;
+	sigemptyset(&mask);
+	sigaddset(&mask, c.blocked);
+	pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+	errno = c.error;
 }
 
-const char *jumpedOut()
+// What of @c the thread has lost, or nullptr.  errno is read first.
+const char *lostOf(const Caller &c)
 {
-	onSignal(SIGUSR1, jumpOut);
+	const int error = errno;
+	sigset_t mask;
+	pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+	int state, type;
+	pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+	pthread_setcancelstate(state, nullptr);
+	pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &type);
+	pthread_setcanceltype(type, nullptr);
+	static char lost[120];
+	if (state != c.cancelState)
+		return "the jump left the thread another cancel state";
+	if (type != c.cancelType)
+		return "the jump left the thread another cancel type";
+	for (int signal = 1; signal < 32; signal++)
+		if (sigismember(&mask, signal) != (signal == c.blocked)) {
+			snprintf(lost, sizeof lost,
+				 "the jump left signal %d %s", signal,
+				 signal == c.blocked ? "open" : "blocked");
+			return lost;
+		}
+	for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++)
+		if (sigismember(&mask, signal) == 1)
+			return "the jump left a real-time signal blocked";
+	if (error != c.error) {
+		snprintf(lost, sizeof lost, "the jump left errno %d, not %d",
+			 error, c.error);
+		return lost;
+	}
+	return nullptr;
+}
+
+// Runs @body once for each of kCallers (gCaller), each in a fresh process;
+// the first that answers otherwise, or nullptr.  Skips where one skips.
+const char *asEachCaller(const char *(*body)())
+{
+	for (const Caller &c : kCallers) {
+		gCaller = &c;
+		static Verdict v;
+		switch (inProcess(body, &v)) {
+		case Outcome::kSilent: break;
+		case Outcome::kSkipped: _exit(kSkip);
+		case Outcome::kHung: return "a caller's process hung";
+		case Outcome::kText: return v.text;
+		}
+	}
+	return nullptr;
+}
+
+// The moment the mask comes back: a signal sent while the query reads,
+// held, then run there.  The query reads a FIFO put in place of the
+// possible list (in a mount namespace of the process's own); a writer opens
+// it, which returns once the query has opened it inside its guard, signals
+// the asking thread, then gives it the list to read.
+pid_t gAsker;
+const char kPossible[] = "/sys/devices/system/cpu/possible";
+
+extern "C" void *signalThenWrite(void *)
+{
+	const int fifo = open(kPossible, O_WRONLY | O_CLOEXEC);
+	if (fifo < 0)
+		finish("cannot open the FIFO to write");
+	syscall(SYS_tgkill, getpid(), gAsker, SIGUSR1);
+	const bool written = write(fifo, "0\n", 2) == 2;
+	close(fifo);
+	if (!written)
+		finish("cannot write the FIFO");
+	return nullptr;
+}
+
+// Puts a FIFO in place of the possible list; false where no mount
+// namespace may be made.
+bool fifoForPossible()
+{
+	if (!ownMountNamespace())
+		return false;
+	char folder[] = "/tmp/first_query_cases.XXXXXX";
+	if (mkdtemp(folder) == nullptr)
+		return false;
+	char fifo[sizeof folder + 8];
+	snprintf(fifo, sizeof fifo, "%s/fifo", folder);
+	const bool placed =
+	    mkfifo(fifo, 0600) == 0 &&
+	    mount(fifo, kPossible, nullptr, MS_BIND, nullptr) == 0;
+	unlink(fifo);
+	rmdir(folder);
+	return placed;
+}
+
+// Asks as gCaller; what the jump lost, or why it did not come.
+__attribute__((noinline)) const char *askAsCallerUntilJump()
+{
+	becomeCaller(*gCaller);
+	if (sigsetjmp(gJump, 0) == 0) {
+		ask();
+		return "the held signal's handler did not run in the query";
+	}
+	return lostOf(*gCaller);
+}
+
+const char *jumpedOutAtRestore()
+{
+	if (!fifoForPossible())
+		_exit(kSkip);
+	onSignal(SIGUSR1, jumpOut, SA_NODEFER);
+	gAsker = currentThreadId();
 	const int before = openDescriptorCount();
-	askUnlessJumpedOut();
+	pthread_t writer;
+	if (pthread_create(&writer, nullptr, signalThenWrite, nullptr) != 0)
+		return "cannot start a thread";
+	if (const char *lost = askAsCallerUntilJump())
+		return lost;
+	pthread_join(writer, nullptr);
+	if (openDescriptorCount() != before)
+		return "the jump left a descriptor open";
+	return nullptr;
+}
+
+const char *heldSignalJumpsOut()
+{
+	return asEachCaller(jumpedOutAtRestore);
+}
+
+// Any moment: a timer aimed from before the query's start to past its end.
+timer_t gJumpTimer;
+
+__attribute__((noinline)) const char *askUnlessJumpedOut()
+{
+	becomeCaller(*gCaller);
+	if (sigsetjmp(gJump, 0) == 0) {
+		gJumpTimer = aimTimer(currentThreadId(), SIGUSR1, aimedDelay());
+		errno = gCaller->error;
+		ask();
+		settle(gJumpTimer);
+		errno = gCaller->error;
+		return lostOf(*gCaller);
+	}
+	const char *const lost = lostOf(*gCaller);
+	timer_delete(gJumpTimer);
+	return lost;
+}
+
+const char *jumpedOutAnywhere()
+{
+	onSignal(SIGUSR1, jumpOut, SA_NODEFER);
+	const int before = openDescriptorCount();
+	if (const char *lost = askUnlessJumpedOut())
+		return lost;
 	if (openDescriptorCount() != before)
 		return "the jump left a descriptor open";
 	return answersTheTruthEverywhere();
+}
+
+const char *aimedSignalJumpsOut()
+{
+	return asEachCaller(jumpedOutAnywhere);
 }
 
 // A thread racing the first query, and after @delay ns a fork of this one
@@ -809,7 +975,8 @@ const Case kCases[] = {
     {"main-exit-in-handler", mainExitInHandler, 100},
     {"cancel", cancelled, 100},
     {"async-cancel", cancelledAsynchronously, 100},
-    {"siglongjmp", jumpedOut, 100},
+    {"siglongjmp", aimedSignalJumpsOut, 100},
+    {"siglongjmp-at-restore", heldSignalJumpsOut, 1},
     {"fork", forkedDuringQuery, 100},
     {"pid-namespace", inPidNamespace, 1},
     {"syscall-filter", underSyscallFilter, 1},

@@ -24,6 +24,8 @@
 
 #include <plumatorinetest/plumatorinetest.h>
 
+#include "tests/support/mount_namespace.h"
+
 namespace
 {
 
@@ -85,39 +87,11 @@ extern "C" void *changeTheLists(void *)
 			return nullptr;
 }
 
-// Writes @text to the file @path; false if it could not.
-bool writeFile(const char *path, const char *text)
-{
-	const int fd = open(path, O_WRONLY | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	const ssize_t length = static_cast<ssize_t>(strlen(text));
-	const bool written = write(fd, text, strlen(text)) == length;
-	return close(fd) == 0 && written;
-}
-
-// Enters a mount namespace of the process's own: directly as root, or else
-// in a user namespace of its own that maps this user to root there.  Only a
-// process of one thread may enter a user namespace, so this comes first.
-bool ownMountNamespace()
-{
-	if (unshare(CLONE_NEWNS) == 0)
-		return true;
-	char uidMap[32], gidMap[32];
-	snprintf(uidMap, sizeof uidMap, "0 %u 1", (unsigned)getuid());
-	snprintf(gidMap, sizeof gidMap, "0 %u 1", (unsigned)getgid());
-	return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
-	       writeFile("/proc/self/setgroups", "deny") &&
-	       writeFile("/proc/self/uid_map", uidMap) &&
-	       writeFile("/proc/self/gid_map", gidMap);
-}
-
 // Puts one changing file in place of both CPU lists, in a mount namespace
 // of the process's own; false where it may not make one.
 bool changingLists()
 {
-	if (!ownMountNamespace() ||
-	    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+	if (!ownMountNamespace())
 		return false;
 	char path[] = "/tmp/first_query_race.XXXXXX";
 	gList = mkstemp(path);

@@ -8,8 +8,8 @@
 # reports make none at all; racing threads each read the files at most once;
 # and where /proc/cpuinfo cannot be read, the build that reads it never opens
 # the lists.  Under strace the blocked set is checked exactly: every signal
-# but the six synchronous ones and the C library's own, which glibc keeps
-# below its SIGRTMIN of 34 (strace names 32 and 33 RTMIN and RT_1).  With
+# but the six synchronous ones, glibc's own 32 and 33 too (its cancellation
+# signal waits with the others).  With
 # RUN, a qemu-user command (the cross build's emulator), qemu's -strace
 # names the calls and their files; it shows no sets.
 set -u
@@ -61,7 +61,7 @@ if $qemu; then
 	got=$(phase first-query later | sed -E -e 's/^(openat)\([^"]*"([^"]*)".*/\1 \2/' \
 		-e 's/^(rt_sigprocmask)\(.*\) = (.*)$/\1 = \2/' -e 's/^([a-z_0-9]+)\(.*/\1/')
 else
-	expected='rt_sigprocmask(SIG_BLOCK, ~[ILL TRAP BUS FPE SEGV SYS RTMIN RT_1], [], 8) = 0'
+	expected='rt_sigprocmask(SIG_BLOCK, ~[ILL TRAP BUS FPE SEGV SYS], [], 8) = 0'
 	for file in "${files[@]}"; do
 		size=64
 		[ "$file" = /proc/cpuinfo ] && size=4096
