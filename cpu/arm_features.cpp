@@ -49,12 +49,12 @@ LeadingNumber strtolLeadingNumber(Text value)
 	const char *const digits = p;
 	long magnitude = 0;
 	for (; p < end && *p >= '0' && *p <= '9'; p++)
-		if (magnitude < kNumberLimit)
+		if (magnitude < kArchitectureNumberLimit)
 			magnitude = magnitude * 10 + (*p - '0');
 	if (p == digits)
 		return {false, 0};
-	if (magnitude > kNumberLimit)
-		magnitude = kNumberLimit;
+	if (magnitude > kArchitectureNumberLimit)
+		magnitude = kArchitectureNumberLimit;
 	return {true, negative ? -magnitude : magnitude};
 }
 

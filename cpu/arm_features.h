@@ -26,12 +26,15 @@ namespace plumatorine
  */
 CpuFeatureMask armFeaturesFromCpuinfo(const char *text, size_t length);
 
-/* Past this every comparison made of an architecture has the same outcome. */
-inline constexpr long kNumberLimit = 1000;
+/*
+ * The bound strtolLeadingNumber() clamps a "CPU architecture" number to:
+ * past it, every comparison the ARM rules make of one has the same outcome.
+ */
+inline constexpr long kArchitectureNumberLimit = 1000;
 
 struct LeadingNumber {
 	bool found;  // the conversion consumed at least one digit
-	long number; // 0 when not found; clamped to +-kNumberLimit
+	long number; // 0 when not found; clamped to +-kArchitectureNumberLimit
 };
 
 /*

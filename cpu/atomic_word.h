@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "cpu/processor_build.h"
+
 namespace plumatorine
 {
 
@@ -20,6 +22,8 @@ namespace plumatorine
  * single-copy atomic on every ARM processor; the swap is chosen at run time
  * (atomic_word.cpp) between the two of atomic_word_arm.S.
  */
+static_assert(&kThisBuild == &kArmeabiBuild,
+	      "only armeabi's compilers call out of line for atomics");
 inline uint32_t loadWord(const uint32_t *word)
 {
 	return *static_cast<const volatile uint32_t *>(word);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 /*
- * The detection procedure.
+ * The detection procedures.
  */
 #include "cpu/detect.h"
 
+#include "cpu/arm_features.h"
 #include "cpu/kernel_file.h"
 
 namespace plumatorine
@@ -21,6 +22,14 @@ CpuMask cpusOf(const Text *list)
 	return mask;
 }
 
+/* The count both lists give; 1 where they name no CPU in common. */
+int countFrom(const CpuTexts &texts)
+{
+	const int usable =
+	    countUsableCpus(cpusOf(texts.present), cpusOf(texts.possible));
+	return usable > 0 ? usable : 1;
+}
+
 /*
  * Reads @path into @buffer with readFileChunk(); @text is then what was
  * read.  Returns @text, or nullptr when the file could not be read.
@@ -35,63 +44,55 @@ const Text *readInto(const char *path, char (&buffer)[N], Text *text)
 	return text;
 }
 
-/* Nothing read: the texts of a build whose cpuinfo could not be read. */
-constexpr CpuTexts kNothingRead = {nullptr, nullptr, nullptr};
-
-/* answersFrom() with @cpuinfo and what the two lists of @sources hold. */
-CpuAnswers fromLists(const ProcessorBuild &build, const CpuSources &sources,
-		     const Text *cpuinfo, CpuFeatureMask processor)
-{
+/* The two lists, read into buffers of their own. */
+struct ListsRead {
 	char present[kCpuListCapacity], possible[kCpuListCapacity];
 	Text presentText, possibleText;
-	const Text *const presentRead =
-	    readInto(sources.present, present, &presentText);
-	const Text *const possibleRead =
-	    readInto(sources.possible, possible, &possibleText);
-	return answersFrom(build, {cpuinfo, presentRead, possibleRead},
-			   processor);
-}
+
+	/* The texts of @sources' lists, with @cpuinfo beside them. */
+	CpuTexts read(const CpuSources &sources, const Text *cpuinfo)
+	{
+		return {cpuinfo,
+			readInto(sources.present, present, &presentText),
+			readInto(sources.possible, possible, &possibleText)};
+	}
+};
 
 } // namespace
 
-CpuAnswers answersFrom(const ProcessorBuild &build, const CpuTexts &texts,
-		       CpuFeatureMask processor)
+CpuAnswers answersFromCpuinfo(CpuFamilyId family, const CpuTexts &texts)
 {
-	CpuAnswers answers = defaultAnswers(build);
-	if (build.asksProcessor)
-		answers.features |= processor;
-	if (build.cpuinfoRules != nullptr) {
-		if (texts.cpuinfo == nullptr)
-			return answers;
-		answers.features |= build.cpuinfoRules(texts.cpuinfo->data,
-						       texts.cpuinfo->length);
-	}
-	const int usable =
-	    countUsableCpus(cpusOf(texts.present), cpusOf(texts.possible));
-	answers.count = usable > 0 ? usable : 1;
-	return answers;
+	if (texts.cpuinfo == nullptr)
+		return {family, 0, 1};
+	return {
+	    family,
+	    armFeaturesFromCpuinfo(texts.cpuinfo->data, texts.cpuinfo->length),
+	    countFrom(texts)};
 }
 
-CpuAnswers detectWithCpuinfo(const ProcessorBuild &build,
-			     const CpuSources &sources)
+CpuAnswers answersFromLists(CpuFamilyId family, CpuFeatureMask features,
+			    const CpuTexts &texts)
 {
-	const CpuFeatureMask processor =
-	    build.asksProcessor ? askThisProcessor() : 0;
+	return {family, features, countFrom(texts)};
+}
+
+CpuAnswers detectWithCpuinfo(CpuFamilyId family, const CpuSources &sources)
+{
 	char cpuinfo[kCpuinfoCapacity];
 	Text cpuinfoText;
 	const Text *const cpuinfoRead =
 	    readInto(sources.cpuinfo, cpuinfo, &cpuinfoText);
 	if (cpuinfoRead == nullptr)
-		return answersFrom(build, kNothingRead, processor);
-	return fromLists(build, sources, cpuinfoRead, processor);
+		return answersFromCpuinfo(family, {nullptr, nullptr, nullptr});
+	ListsRead lists;
+	return answersFromCpuinfo(family, lists.read(sources, cpuinfoRead));
 }
 
-CpuAnswers detectFromLists(const ProcessorBuild &build,
+CpuAnswers detectFromLists(CpuFamilyId family, CpuFeatureMask features,
 			   const CpuSources &sources)
 {
-	const CpuFeatureMask processor =
-	    build.asksProcessor ? askThisProcessor() : 0;
-	return fromLists(build, sources, nullptr, processor);
+	ListsRead lists;
+	return answersFromLists(family, features, lists.read(sources, nullptr));
 }
 
 } // namespace plumatorine

@@ -43,8 +43,16 @@ bool findInfoField(Text text, const char *name, Text *value)
 	const char *from = begin;
 	const char *hit;
 	for (;;) {
+		/*
+		 * GCC 12 with -fsanitize=undefined -fno-sanitize-recover warns
+		 * that @name may be null here, on a path of its own checks: it
+		 * cannot be, as strlen() has read it above.
+		 */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnonnull"
 		hit = static_cast<const char *>(memmem(
 		    from, static_cast<size_t>(end - from), name, nameLength));
+#pragma GCC diagnostic pop
 		if (hit == nullptr)
 			return false;
 		if (hit == begin || hit[-1] == '\n')

@@ -6,6 +6,8 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
+
+#include "cpu/processor_build.h"
 #endif
 
 namespace plumatorine
@@ -21,6 +23,9 @@ CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx)
 }
 
 #if defined(__i386__) || defined(__x86_64__)
+static_assert(kThisBuild.features == FeatureSource::kCpuid,
+	      "the CPUID instruction is compiled for the builds that ask it");
+
 CpuFeatureMask readX86Features()
 {
 	unsigned int eax, ebx, ecx, edx;

@@ -12,17 +12,16 @@
 namespace plumatorine
 {
 
-/* Which bit of CPUID leaf 1's ECX means which feature, and its flag's name. */
+/* Which bit of CPUID leaf 1's ECX means which feature. */
 struct CpuidFeature {
 	uint32_t ecxBit; // the bit in ECX of CPUID leaf 1
 	CpuFeatureMask feature;
-	const char *flag; // the kernel's name for the bit in "flags"
 };
 
 inline constexpr CpuidFeature kCpuidLeaf1EcxFeatures[] = {
-    {1u << 9, ANDROID_CPU_X86_FEATURE_SSSE3, "ssse3"},
-    {1u << 22, ANDROID_CPU_X86_FEATURE_MOVBE, "movbe"},
-    {1u << 23, ANDROID_CPU_X86_FEATURE_POPCNT, "popcnt"},
+    {1u << 9, ANDROID_CPU_X86_FEATURE_SSSE3},
+    {1u << 22, ANDROID_CPU_X86_FEATURE_MOVBE},
+    {1u << 23, ANDROID_CPU_X86_FEATURE_POPCNT},
 };
 
 /*
@@ -33,17 +32,16 @@ inline constexpr CpuidFeature kCpuidLeaf1EcxFeatures[] = {
  */
 CpuFeatureMask x86FeaturesFromCpuid(uint32_t leaf1Ecx);
 
-#if defined(__i386__) || defined(__x86_64__)
 /*
  * readX86Features - the feature bits of the processor this code runs on
  *
  * Asks CPUID leaf 1 directly: every x86 processor that Android runs on has
  * it (its x86 ABI requires SSSE3), and checking leaf 0 first would be a
  * second CPUID, which traps to the hypervisor on a virtual machine.  Makes
- * no system call.
+ * no system call.  Defined only in code compiled for x86: elsewhere a call
+ * fails to link.
  */
 CpuFeatureMask readX86Features();
-#endif
 
 } // namespace plumatorine
 

@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	const Text presentText = {present, presentLength};
 	const Text possibleText = {possible, possibleLength};
-	const CpuAnswers answers = answersFrom(
-	    kArmeabiBuild, {&cpuinfo, &presentText, &possibleText}, 0);
+	const CpuAnswers answers = answersFromCpuinfo(
+	    kArmeabiBuild.family, {&cpuinfo, &presentText, &possibleText});
 	if (answers.family != ANDROID_CPU_FAMILY_ARM || answers.count < 1 ||
 	    answers.count > 32)
 		abort();

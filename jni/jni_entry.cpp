@@ -25,11 +25,13 @@ PLUMA_EXPORT const char *getTarget()
 extern "C" PLUMA_EXPORT jstring
 Java_com_brelk_plumatorine_MainActivity_getCPUFeatures(JNIEnv *env, jobject)
 {
+	constexpr plumatorine::FeatureNames kNames =
+	    plumatorine::featureNames(plumatorine::kThisBuild.family);
 	char report[plumatorine::kReportCapacity];
 	const CpuFamilyId family = android_getCpuFamily();
 	const CpuFeatureMask features = android_getCpuFeatures();
 	plumatorine::buildFeatureReport(report,
 					plumatorine::kThisBuild.macroLabel,
-					getTarget(), family, features);
+					getTarget(), family, features, kNames);
 	return env->NewStringUTF(report);
 }

@@ -19,26 +19,6 @@ constexpr const char *kFamilyNames[] = {
     "ANDROID_CPU_FAMILY_MIPS",
 };
 
-constexpr FeatureName kArmFeatures[] = {
-    {ANDROID_CPU_ARM_FEATURE_ARMv7, "ANDROID_CPU_ARM_FEATURE_ARMv7"},
-    {ANDROID_CPU_ARM_FEATURE_VFPv3, "ANDROID_CPU_ARM_FEATURE_VFPv3"},
-    {ANDROID_CPU_ARM_FEATURE_NEON, "ANDROID_CPU_ARM_FEATURE_NEON"},
-    {ANDROID_CPU_ARM_FEATURE_LDREX_STREX,
-     "ANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
-};
-
-/* Not bit order: the report has always listed MOVBE before POPCNT. */
-constexpr FeatureName kX86Features[] = {
-    {ANDROID_CPU_X86_FEATURE_SSSE3, "ANDROID_CPU_X86_FEATURE_SSSE3"},
-    {ANDROID_CPU_X86_FEATURE_MOVBE, "ANDROID_CPU_X86_FEATURE_MOVBE"},
-    {ANDROID_CPU_X86_FEATURE_POPCNT, "ANDROID_CPU_X86_FEATURE_POPCNT"},
-};
-
-template <size_t N> constexpr FeatureNames namesOf(const FeatureName (&t)[N])
-{
-	return {t, N};
-}
-
 /*
  * A text in a buffer of fixed size that keeps what fits, as strlcat would,
  * and tracks its own length.
@@ -81,18 +61,9 @@ const char *familyName(CpuFamilyId family)
 	return kFamilyNames[family];
 }
 
-FeatureNames featureNames(CpuFamilyId family)
-{
-	switch (family) {
-	case ANDROID_CPU_FAMILY_ARM: return namesOf(kArmFeatures);
-	case ANDROID_CPU_FAMILY_X86: return namesOf(kX86Features);
-	default: return {nullptr, 0};
-	}
-}
-
 void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 			const char *target, CpuFamilyId family,
-			CpuFeatureMask features)
+			CpuFeatureMask features, FeatureNames names)
 {
 	BoundedText text(report);
 	text << "Compiler Macro: \n"
@@ -101,7 +72,7 @@ void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 	if (const char *name = familyName(family))
 		text << name;
 	text << "\n\nandroid_getCpuFeatures(): ";
-	for (const FeatureName &f : featureNames(family)) {
+	for (const FeatureName &f : names) {
 		if (features & f.bit)
 			text << "\n" << f.name;
 	}

@@ -42,8 +42,38 @@ struct FeatureNames {
 	}
 };
 
-/* Empty for every family but ARM and x86. */
-FeatureNames featureNames(CpuFamilyId family);
+inline constexpr FeatureName kArmFeatureNames[] = {
+    {ANDROID_CPU_ARM_FEATURE_ARMv7, "ANDROID_CPU_ARM_FEATURE_ARMv7"},
+    {ANDROID_CPU_ARM_FEATURE_VFPv3, "ANDROID_CPU_ARM_FEATURE_VFPv3"},
+    {ANDROID_CPU_ARM_FEATURE_NEON, "ANDROID_CPU_ARM_FEATURE_NEON"},
+    {ANDROID_CPU_ARM_FEATURE_LDREX_STREX,
+     "ANDROID_CPU_ARM_FEATURE_LDREX_STREX"},
+};
+
+/* Not bit order: the report has always listed MOVBE before POPCNT. */
+inline constexpr FeatureName kX86FeatureNames[] = {
+    {ANDROID_CPU_X86_FEATURE_SSSE3, "ANDROID_CPU_X86_FEATURE_SSSE3"},
+    {ANDROID_CPU_X86_FEATURE_MOVBE, "ANDROID_CPU_X86_FEATURE_MOVBE"},
+    {ANDROID_CPU_X86_FEATURE_POPCNT, "ANDROID_CPU_X86_FEATURE_POPCNT"},
+};
+
+/*
+ * The features @family names; empty for every family but ARM and x86.  A
+ * constant where @family is one, so that a library holds only its own
+ * family's table.
+ */
+constexpr FeatureNames featureNames(CpuFamilyId family)
+{
+	switch (family) {
+	case ANDROID_CPU_FAMILY_ARM:
+		return {kArmFeatureNames,
+			sizeof kArmFeatureNames / sizeof kArmFeatureNames[0]};
+	case ANDROID_CPU_FAMILY_X86:
+		return {kX86FeatureNames,
+			sizeof kX86FeatureNames / sizeof kX86FeatureNames[0]};
+	default: return {nullptr, 0};
+	}
+}
 
 /*
  * buildFeatureReport - write the report text into @report
@@ -51,7 +81,10 @@ FeatureNames featureNames(CpuFamilyId family);
  * @macroLabel: the processor macro label, e.g. "__arm__"
  * @target:     the build-target label, e.g. "Default"
  * @family:     a family code; codes outside 0..3 get no name and no features
- * @features:   only the bits featureNames(@family) names are looked at
+ * @features:   only the bits @names names are looked at
+ * @names:      the features the report may list: featureNames(@family), or
+ *              the library's own family's for a library, whose family is its
+ *              build's
  *
  * Each set feature gets a line of its own; the text never ends with a
  * newline.  Text past kReportCapacity - 1 characters is cut off.  Allocates
@@ -59,7 +92,16 @@ FeatureNames featureNames(CpuFamilyId family);
  */
 void buildFeatureReport(char (&report)[kReportCapacity], const char *macroLabel,
 			const char *target, CpuFamilyId family,
-			CpuFeatureMask features);
+			CpuFeatureMask features, FeatureNames names);
+
+/* buildFeatureReport() of the features @family names. */
+inline void buildFeatureReport(char (&report)[kReportCapacity],
+			       const char *macroLabel, const char *target,
+			       CpuFamilyId family, CpuFeatureMask features)
+{
+	buildFeatureReport(report, macroLabel, target, family, features,
+			   featureNames(family));
+}
 
 } // namespace plumatorine
 

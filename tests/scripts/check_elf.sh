@@ -33,13 +33,12 @@ allowed_imports=(
 	# errno, kept across the first query: glibc's and bionic's accessors.
 	__errno_location __errno
 	# The first real-time signal the C library leaves to applications
-	# (SIGRTMIN); bionic has it from API 21.
+	# (SIGRTMIN); bionic has it from API 21 (a C library that cancels
+	# threads has its reserved signals blocked too, and needs it not).
 	__libc_current_sigrtmin
 	# What the kernel tells the process of its processor: armeabi's swap
 	# chooses LDREX/STREX by it (bionic from API 18).
 	getauxval
-	# Cancellation held off during detection; bionic has none.
-	pthread_setcancelstate pthread_setcanceltype
 	# The stack protector (the guard is a variable on ARM and arm64 glibc).
 	__stack_chk_fail __stack_chk_guard
 	# The start files' and ARM unwinder's own, from libgcc, linked in.  The
@@ -126,20 +125,25 @@ else
 fi
 unwind=$([ "$machine" = ARM ] && echo "ARM unwind index over the exports" || echo ".eh_frame")
 
-# Only its own processor's code and detection procedure (where the ABI is
-# named), and none that only the tools call (the x86 flags line is
+# Only its own processor's code, tables and detection procedure (where the
+# ABI is named), and none that only the tools call (the x86 flags line is
 # cpu-report's): named in the symbol table, which an unstripped build has.
 symbols=$("$readelf" -W -C -s "$so" | awk '$1 ~ /^[0-9]+:$/ { print $8 }')
 [ -n "$symbols" ] || fail "$readelf listed no symbols"
-foreign=(x86FeaturesFromFlags)
+arm_code=(armFeaturesFromCpuinfo findInfoField textHasWord detectWithCpuinfo answersFromCpuinfo)
+x86_code=(readX86Features x86FeaturesFromCpuid)
+code=(x86FeaturesFromFlags) tables=()
 case $abi in
 "") ;;
-armeabi | armeabi-v7a) foreign+=(detectFromLists) ;;
-*) foreign+=(armFeaturesFromCpuinfo findInfoField textHasWord detectWithCpuinfo) ;;
+armeabi | armeabi-v7a) code+=(detectFromLists answersFromLists "${x86_code[@]}") tables=(kX86FeatureNames kCpuidLeaf1EcxFeatures) ;;
+x86 | x86_64) code+=("${arm_code[@]}") tables=(kArmFeatureNames) ;;
+*) code+=("${arm_code[@]}" "${x86_code[@]}") tables=(kArmFeatureNames kX86FeatureNames kCpuidLeaf1EcxFeatures) ;;
 esac
-case $abi in "" | x86 | x86_64) ;; *) foreign+=(readX86Features x86FeaturesFromCpuid) ;; esac
-for name in "${foreign[@]}"; do
+for name in "${code[@]}"; do
 	echo "$symbols" | grep -q "plumatorine::$name(" && fail "holds $name, which this build never runs"
+done
+for name in "${tables[@]}"; do
+	echo "$symbols" | grep -qx "plumatorine::$name" && fail "holds the table $name, which this build never reads"
 done
 
 # Each ABI's rules over the header's flags (LLVM's readelf prints some in
@@ -241,4 +245,4 @@ fi
 echo "$so ($(basename "$readelf")): exports $(echo "$expected" | wc -l) as $(basename "$map") lists," \
 	"own calls bound to itself, imports $(echo "$imports" | wc -l) allowed names," \
 	"NEEDED: $(echo "$needed" | tr '\n' ' ')SONAME, no TEXTREL, RELRO+BIND_NOW, NX stack, stack protector, $fortified," \
-	"nothing run at load, $unwind, none of ${foreign[*]}, PT_LOAD aligned to $smallest, $size bytes stripped$abi_note"
+	"nothing run at load, $unwind, none of ${code[*]} ${tables[*]}, PT_LOAD aligned to $smallest, $size bytes stripped$abi_note"

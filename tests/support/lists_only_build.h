@@ -7,6 +7,7 @@
 #include "cpu/processor_build.h"
 
 inline constexpr plumatorine::ProcessorBuild kListsOnlyBuild = {
-    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__", nullptr, false};
+    "test", ANDROID_CPU_FAMILY_UNKNOWN, "__test__",
+    plumatorine::FeatureSource::kNone};
 
 #endif

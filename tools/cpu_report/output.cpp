@@ -25,9 +25,9 @@ const char *featuresFrom(const BuildAnswer &answer)
 	if (!answer.verdict.featuresKnown)
 		return "none shown: the translator decides what the build's "
 		       "code sees";
-	if (answer.build->asksProcessor)
+	if (answer.build->features == plumatorine::FeatureSource::kCpuid)
 		return "the kernel's flags line, its view of CPUID";
-	if (answer.build->cpuinfoRules != nullptr)
+	if (answer.build->features == plumatorine::FeatureSource::kArmCpuinfo)
 		return answer.verdict.thirtyTwoBitView
 			   ? "the ARM rules over the capture's 32-bit view"
 			   : "the ARM rules over the capture";

@@ -8,6 +8,30 @@
 
 namespace cpureport
 {
+namespace
+{
+
+/*
+ * What @build's detection answers from @texts, where the capture's flags
+ * line says its CPUID reports @flagged: the tool's run-time choice of the
+ * procedure each library makes when it is compiled.
+ */
+plumatorine::CpuAnswers answersOf(const plumatorine::ProcessorBuild &build,
+				  const plumatorine::CpuTexts &texts,
+				  CpuFeatureMask flagged)
+{
+	switch (build.features) {
+	case plumatorine::FeatureSource::kArmCpuinfo:
+		return plumatorine::answersFromCpuinfo(build.family, texts);
+	case plumatorine::FeatureSource::kCpuid:
+		return plumatorine::answersFromLists(build.family, flagged,
+						     texts);
+	case plumatorine::FeatureSource::kNone: break;
+	}
+	return plumatorine::answersFromLists(build.family, 0, texts);
+}
+
+} // namespace
 
 void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
 		 PhoneAnswers *phone)
@@ -44,8 +68,8 @@ void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
 		const bool sees32 =
 		    a.needs->architecture == Architecture::kArm &&
 		    a.needs->bits == 32;
-		a.answers = plumatorine::answersFrom(
-		    *a.build, sees32 ? viewTexts : texts, flagged);
+		a.answers =
+		    answersOf(*a.build, sees32 ? viewTexts : texts, flagged);
 		plumatorine::buildFeatureReport(
 		    a.report, a.build->macroLabel, plumatorine::kTargetLabel,
 		    a.answers.family, a.answers.features);
