@@ -10,6 +10,8 @@
 # with the settings app developers use build and run it on this machine:
 # common strict flags (-Wsign-conversion, -D_FORTIFY_SOURCE=3, -Werror, GCC's
 # -Wmissing-declarations, clang's -Wmissing-prototypes and AddressSanitizer),
+# GCC's checking flags (-fsanitize=undefined, -fno-delete-null-pointer-checks)
+# here and on 32-bit ARM,
 # no C++ runtime at all (-nostdlib++, as ANDROID_STL=none), the C++ runtime
 # linked statically under -Werror, and a clang toolchain file with linker
 # flags of the app's own, which must still link with lld.  Last, the project
@@ -93,6 +95,18 @@ app strict-gcc "$strict -Wmissing-declarations" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 app strict-clang-asan "$strict -Wmissing-prototypes -fsanitize=address" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_TOOLCHAIN_FILE="$clang"
+# GCC's checking flags, with which it takes less as a constant and warns of
+# more: on this machine and on 32-bit ARM.
+arm_gcc=$root/cmake/arm-linux-gnueabihf.cmake
+for checks in "-fsanitize=undefined -fno-sanitize-recover=all" -fno-delete-null-pointer-checks; do
+	suffix=${checks%% *}
+	suffix=${suffix#-f}
+	suffix=${suffix%%=*}
+	app "gcc-$suffix" "$strict $checks" -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+	app "arm-gcc-$suffix" "$strict $checks" -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE="$arm_gcc"
+done
 # No C++ runtime in the app at all, and one linked statically under -Werror.
 app no-cxx-runtime "-Werror" -DCMAKE_TOOLCHAIN_FILE="$clang" \
 	-DCMAKE_EXE_LINKER_FLAGS=-nostdlib++ -DCMAKE_SHARED_LINKER_FLAGS=-nostdlib++
