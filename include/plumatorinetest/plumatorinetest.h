@@ -28,7 +28,7 @@
  * build without /proc/cpuinfo answers its defaults (family ARM, no feature,
  * one core), and any build without the CPU lists one core.  An app that
  * cares asks early.  Stack: the first query of the 32-bit ARM builds, which
- * read /proc/cpuinfo into a buffer on it, needs about 5 KiB, so a handler on
+ * read /proc/cpuinfo into a buffer on it, needs about 4.5 KiB, so a handler on
  * an alternate signal stack that may make it needs one of SIGSTKSZ bytes
  * (4 KiB is not enough); that of every other build needs under 1 KiB.
  */
@@ -40,7 +40,7 @@
 /* The version of this library, as its CMake package and changelog name it. */
 #define PLUMATORINETEST_VERSION_MAJOR 1
 #define PLUMATORINETEST_VERSION_MINOR 3
-#define PLUMATORINETEST_VERSION_PATCH 0
+#define PLUMATORINETEST_VERSION_PATCH 1
 
 #ifdef __cplusplus
 extern "C" {
