@@ -5,8 +5,10 @@
 # stand-in adb (tests/standins/adb) that plays the phones set up here from
 # the fixtures: one phone, two (named with -s, or all of them), one before
 # Android 5 (adb shell, with the CR LF a terminal adds), a command that
-# fails the way exec-out fails (its error in the file, exit 0), and a
-# folder that exists.
+# fails the way exec-out fails (its error in the file, exit 0), a folder
+# that exists or appears meanwhile, phones adb cannot use, serials with
+# blanks and globs, and captures interrupted.  No refused capture leaves a
+# folder behind.
 set -u
 capture=$1 fixtures=$2 tool=$3
 # shellcheck source=tests/scripts/checks.sh
@@ -34,11 +36,18 @@ same() { # WHAT GOT WANT
 	[ "$2" = "$3" ] || fail "$1: $(diff <(echo "$3") <(echo "$2"))"
 }
 run() { "$capture" "$@" >"$work/out" 2>"$work/err"; }
+# leftovers WHAT: fails where a partial folder was left anywhere in $work.
+leftovers() {
+	local left
+	left=$(find "$work" -name '*.partial.*' | head -1)
+	[ -z "$left" ] || fail "$1: left $left"
+}
 refused() { # WHAT PATTERN ARGS...: the capture fails, exit 1, saying PATTERN
 	run "${@:3}"
 	local status=$?
 	[ $status -eq 1 ] || fail "$1: exit $status, not 1"
 	grep -q -- "$2" "$work/err" || fail "$1: not said: $(cat "$work/err")"
+	leftovers "$1"
 }
 
 # One phone: the four files as the phone has them, and its device file.
@@ -59,6 +68,11 @@ refused "an existing folder" 'exists: give --force' "$work/one"
 echo stale >"$work/one/present"
 run --force "$work/one" || fail "--force: exit $?"
 same "--force" "$(cat "$work/one/present")" "0-3"
+# DIR/, as shell completion writes it, is DIR.
+echo stale >"$work/one/present"
+run --force "$work/one/" || fail "--force DIR/: exit $?: $(cat "$work/err")"
+same "--force DIR/" "$(cat "$work/one/present" 2>&1)" "0-3"
+leftovers "--force DIR/"
 mkdir -p "$work/other" && echo mine >"$work/other/notes"
 refused "--force over a folder that is no capture" 'is not a capture folder' --force "$work/other"
 [ -f "$work/other/notes" ] || fail "--force wrote over a folder that is no capture"
@@ -92,8 +106,66 @@ run --all "$work/all"
 [ $? -eq 1 ] || fail "--all with a broken phone: exit 0"
 same "--all with a broken phone" "$(ls "$work/all")" "nexus
 pixel"
-ADB=$work/no-adb refused "no adb" 'no adb' "$work/none"
+ADB=$work/no-adb refused "no adb" "no adb at \"$work/no-adb\"" "$work/none"
+rm -rf "${STANDIN_ADB_ROOT:?}"/*
+
+# A folder that appears at DIR while the phone is read is kept, and the
+# capture dropped.
+phone pixel arm64.cpuinfo 33 arm64-v8a
+echo "$work/appeared" >"$STANDIN_ADB_ROOT/pixel/meanwhile"
+refused "a folder that appears meanwhile" 'written meanwhile' "$work/appeared"
+same "a folder that appears meanwhile" "$(cat "$work/appeared/notes" 2>&1)" mine
+rm "$STANDIN_ADB_ROOT/pixel/meanwhile"
+
+# The phone's bytes are shown escaped.
+printf '\033]0;title\a\033[2J\n' >"$STANDIN_ADB_ROOT/pixel/cpuinfo"
+refused "a phone's control bytes" 'the phone said "\\x1b]0;title\\x07\\x1b\[2J"' "$work/bytes"
+grep -q $'\033' "$work/err" && fail "a phone's control bytes reached the terminal raw"
+cp "$fixtures/arm64.cpuinfo" "$STANDIN_ADB_ROOT/pixel/cpuinfo"
+
+# Phones adb cannot use are named, with what to do; serials are read a line
+# at a time.
+phone 'odd serial *' arm64.cpuinfo 33 arm64-v8a
+phone locked arm64.cpuinfo 33 arm64-v8a
+echo unauthorized >"$STANDIN_ADB_ROOT/locked/state"
+phone gone arm64.cpuinfo 33 arm64-v8a
+echo offline >"$STANDIN_ADB_ROOT/gone/state"
+run --all "$work/serials" || fail "--all with odd serials: exit $?: $(cat "$work/err")"
+same "--all with odd serials" "$(ls "$work/serials")" "odd serial *
+pixel"
+grep -q 'locked is unauthorized: unlock it and accept the debugging prompt' "$work/err" ||
+	fail "an unauthorized phone is not named: $(cat "$work/err")"
+grep -q 'gone is offline' "$work/err" || fail "an offline phone is not named: $(cat "$work/err")"
+rm -rf "${STANDIN_ADB_ROOT:?}/odd serial *" "$STANDIN_ADB_ROOT/locked" "$STANDIN_ADB_ROOT/gone"
+
+# An interrupt, a hang-up or a kill while a phone is read leaves nothing:
+# the whole process group is signalled, as a terminal's Ctrl-C does.
+touch "$STANDIN_ADB_ROOT/pixel/hangs"
+for signal in INT TERM HUP; do
+	env --default-signal=INT setsid "$capture" "$work/cut-$signal" >/dev/null 2>&1 &
+	pid=$!
+	for _ in $(seq 100); do [ -d "$work/cut-$signal" ] && break; sleep 0.05; done
+	sleep 0.2
+	kill -"$signal" -- -"$pid" 2>/dev/null
+	wait "$pid"
+	[ ! -e "$work/cut-$signal" ] || fail "SIG$signal: the claimed folder was left"
+	leftovers "SIG$signal"
+done
+rm "$STANDIN_ADB_ROOT/pixel/hangs"
+
+# --help is for standard output; a wrong option gets the usage on standard
+# error, with exit 2.
+run --help || fail "--help: exit $?"
+grep -q -- '--force' "$work/out" || fail "--help says nothing of --force"
+run --bogus "$work/x"
+status=$?
+if [ $status -ne 2 ] || ! grep -q '^usage:' "$work/err"; then
+	fail "a wrong option: exit $status, with no usage on standard error"
+fi
+run -s phones/pixel2
+if ! grep -q 'the folder comes last' "$work/err"; then fail "-s FOLDER: not said that -s takes a serial"; fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "cpu-report-capture: one phone, two (-s, --all), Android 4 through adb shell, a failing command," \
-	"an existing folder, no adb"
+	"an existing folder, DIR/, one that appears meanwhile, escaped bytes, unusable phones, odd serials," \
+	"interrupts, --help, no adb"
