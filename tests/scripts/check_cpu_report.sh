@@ -22,7 +22,9 @@ run=("$@")
 # shellcheck source=tests/scripts/namespace.sh
 . "$(dirname "$0")/namespace.sh"
 report() { "${run[@]}" "$tool" "$@"; }
-errors=$(mktemp) && trap 'rm -f "$errors"' EXIT
+# Every file the checks write is in a folder of their own.
+work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
+errors=$work/errors
 armv6=$fixtures/armv6-model-name.cpuinfo lists=$fixtures/cpus-0-3.list
 both=$fixtures/abilist-arm64-and-32.txt
 
@@ -33,7 +35,13 @@ answers_of() { # MASK COUNT: cpu-report's answer lines for those answers of arme
 	printf 'android_getCpuCount:    %d\ngetCPUFeatures():\n' "$2"
 	expected_report __arm__ ANDROID_CPU_FAMILY_ARM "${lines[@]}"
 }
-answers() { report "$@" | sed -n '/^android_getCpuFamily/,$p'; }
+answers() { # ARGS...: the tool's answer lines; its exit status, not sed's
+	local out status
+	out=$(report "$@")
+	status=$?
+	printf '%s\n' "$out" | sed -n '/^android_getCpuFamily/,$p'
+	return $status
+}
 # Every capture of the table answers as the table says, the copies in a
 # user's line ends and encodings too, and a 64-bit phone's capture for the
 # 32-bit build as its 32-bit view; only the empty one gets a warning.
@@ -178,7 +186,7 @@ for args in "/dev/zero" "$armv6 /dev/zero $lists" "$armv6 --abilist /dev/zero"; 
 done
 # Bytes echoed from an input are escaped: on the terminal as \xHH, and the
 # JSON stays valid UTF-8.
-name=$(printf '%s/cap\033[2J\xe9' "$(dirname "$errors")")
+name=$(printf '%s/cap\033[2J\xe9' "$work")
 cp "$armv6" "$name"
 printf '0-3,\033]0;x\n' >"$errors.list"
 out=$(report --abi armeabi "$name" "$errors.list" "$lists" 2>&1)
