@@ -89,6 +89,7 @@ arm64core() { # IMPLEMENTER PART: one core of a 64-bit view
 }
 x86=$(printf 'processor%b: 0\\nvendor_id%b: GenuineIntel\\ncpu family%b: 6\\n' "$tab" "$tab" "$tab")
 baseline='fpu cx8 cmov mmx fxsr sse sse2 ssse3'
+full64="$baseline sse4_1 sse4_2 popcnt cx16"
 cases=(
 	# capture | abilist | verdicts | a word of the first one's reason
 	"CPU architecture: 4T\\nProcessor${tab}: ARM720T rev 3 (v4l)\\n||armeabi=false arm64-v8a=false|4T"
@@ -101,19 +102,25 @@ cases=(
 	"CPU architecture: +7\\nFeatures${tab}: swp vfpv3d16\\n||armeabi-v7a=true arm64-v8a=false|+7"
 	"Processor${tab}: ARMv7 Processor rev 0 (v7l)\\nFeatures${tab}: swp half thumb vfpv3\\n||armeabi=null armeabi-v7a=null arm64-v8a=null|CPU architecture"
 	"CPU architecture: 7\\nProcessor${tab}: ARMv7 Processor rev 0 (v7l)\\n||armeabi-v7a=null armeabi=true|Features"
-	"arm64.cpuinfo||arm64-v8a=true armeabi=null armeabi-v7a=null|64-bit"
-	"arm64-aarch64-era.cpuinfo||arm64-v8a=true armeabi=null|AArch64"
+	"arm64.cpuinfo||arm64-v8a=null armeabi=null armeabi-v7a=null|kernel is 64-bit"
+	"arm64-aarch64-era.cpuinfo||arm64-v8a=null armeabi=null|kernel is 64-bit"
+	"CPU architecture: 7\\nFeatures${tab}: fp asimd evtstrm crc32 cpuid\\n||arm64-v8a=null armeabi=null armeabi-v7a=null|kernel is 64-bit"
+	"CPU implementer${tab}: 0x41\\nCPU architecture: 8\\nCPU part${tab}: 0xd4d\\n||armeabi=null armeabi-v7a=null|Features"
 	"CPU architecture: 8\\nFeatures${tab}: half thumb fastmult vfp edsp neon vfpv3 tls vfpv4 idiva idivt lpae\\n||arm64-v8a=null armeabi=true armeabi-v7a=true|32-bit process"
-	"$(arm64core 0x41 0xd4d)$(arm64core 0x41 0xd4e)||armeabi=false armeabi-v7a=false arm64-v8a=true|0x41:0xd4d"
+	"$(arm64core 0x41 0xd4d)$(arm64core 0x41 0xd4e)||armeabi=false armeabi-v7a=false arm64-v8a=null|0x41:0xd4d"
 	"$(arm64core 0x61 0x022)||armeabi=false|0x61:0x022"
 	"$(arm64core 0x41 0xd05)$(arm64core 0x41 0xd4d)||armeabi=null armeabi-v7a=null|1 of its 2 cores"
 	"arm64.cpuinfo|arm64-v8a|armeabi=false armeabi-v7a=false arm64-v8a=true|leaves it out"
 	"arm64.cpuinfo|arm64-v8a,armeabi-v7a,armeabi\\r\\n|armeabi=true armeabi-v7a=true|lists it"
-	"${x86}flags${tab}${tab}: $baseline lm\\n||x86=true x86_64=null armeabi=null armeabi-v7a=null arm64-v8a=null mips=false|cmov"
-	"${x86}flags${tab}${tab}: $baseline lm\\n||x86_64=null x86=true|syscall"
-	"${x86}flags${tab}${tab}: $baseline\\n||x86_64=false x86=true|long mode"
-	"${x86}fdiv_bug${tab}: no\\nflags${tab}${tab}: $baseline lm syscall\\n||x86_64=false|32-bit kernels"
+	"${x86}flags${tab}${tab}: $full64 lm\\n||x86=null x86_64=null armeabi=null armeabi-v7a=null arm64-v8a=null mips=false|64-bit-only"
+	"${x86}flags${tab}${tab}: $full64 lm\\n||x86_64=null x86=null|syscall"
+	"${x86}flags${tab}${tab}: $full64\\n||x86_64=false x86=true|long mode"
+	"${x86}fdiv_bug${tab}: no\\nflags${tab}${tab}: $full64 lm syscall\\n||x86_64=false x86=true|32-bit kernels"
+	"${x86}fdiv_bug${tab}: no\\nflags${tab}${tab}: $baseline lm\\n||x86=true|fdiv_bug"
 	"${x86}flags${tab}${tab}: fpu cx8 mmx\\n||x86=false|cmov"
+	"${x86}flags${tab}${tab}: fpu cx8 cmov mmx fxsr sse sse2\\n||x86=false x86_64=false|ssse3"
+	"${x86}flags${tab}${tab}: ${full64/ popcnt/} lm\\n||x86_64=false|popcnt"
+	"${x86}flags${tab}${tab}: ${full64/ cx16/} lm\\n||x86_64=false|cx16"
 	"${x86}flags${tab}${tab}: $baseline lm\\n|x86,armeabi-v7a,armeabi|armeabi-v7a=true arm64-v8a=false x86_64=false|lists it"
 	"${x86}flags${tab}${tab}: $baseline lm\\n|x86_64,x86,arm64-v8a|x86_64=true arm64-v8a=true armeabi=false|lists it"
 	"processor${tab}: 0\\nisa${tab}${tab}: mips1 mips2 mips32r1 mips32r2 mips64r1 mips64r2\\n||mips=null mips64=false arm64-v8a=false x86=false riscv64=false|byte order"
@@ -122,8 +129,10 @@ cases=(
 	"system type${tab}: Atheros AR7161\\nisa${tab}${tab}: mips1\\n||mips=false|mips32r1"
 	"mips-34kc-malta.cpuinfo|mips|mips=true mips64=false|lists it"
 	"riscv64-virt-vector.cpuinfo||riscv64=true arm64-v8a=false|them"
-	"riscv64-virt.cpuinfo||riscv64=false|zba"
-	"processor${tab}: 0\\nhart${tab}${tab}: 0\\nisa${tab}${tab}: rv64imafdcv\\n||riscv64=null|multi-letter"
+	"riscv64-virt.cpuinfo||riscv64=null|probes"
+	"processor${tab}: 0\\nhart${tab}${tab}: 0\\nisa${tab}${tab}: rv64imafdcv\\n||riscv64=null|probes"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64iv_zba_zbb_zbs\\n||riscv64=false|names no m"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdv_zba_zbb_zbs\\n||riscv64=false|names no c"
 	"processor${tab}: 0\\nisa${tab}${tab}: rv32imac\\n||riscv64=false|rv32"
 	"empty.cpuinfo||armeabi=null armeabi-v7a=null arm64-v8a=null x86=null x86_64=null mips=null mips64=null riscv64=null|holds nothing"
 	"\\r\\r\\n\\r\\n||armeabi=null x86=null|only line ends"
@@ -151,6 +160,17 @@ for entry in "${cases[@]}"; do
 	case $why in *"$word"*) ;; *) fail "case $rows: $first's reason does not name \"$word\": $why" ;; esac
 	rows=$((rows + 1))
 done
+# A build the abilist leaves out keeps the capture's word against it, in
+# the text and the JSON.
+printf 'arm64-v8a\n' >"$errors.abilist"
+got=$(report --json --abi armeabi-v7a --abilist "$errors.abilist" "$fixtures/armv7-single-block.cpuinfo" |
+	jq -r '[.runs, (.notes[0] // "" | test("capture says otherwise"))] | @tsv')
+[ "$got" = "$(printf 'false\ttrue')" ] || fail "a build left out: no note of the capture's word: $got"
+report --abi armeabi-v7a --abilist "$errors.abilist" "$fixtures/armv7-single-block.cpuinfo" |
+	grep -q '^note: the capture says otherwise' || fail "a build left out: the text has no note"
+# Below Android 5.0 (API 21) no build loads, whatever the capture says.
+got=$(report --json --abi armeabi-v7a "$fixtures/shelf/tegra2-phone" | jq -r '[.runs, (.why | test("SDK 16"))] | @tsv')
+[ "$got" = "$(printf 'false\ttrue')" ] || fail "SDK 16: armeabi-v7a is not refused for its SDK: $got"
 # Translated: the features are unknown, not the ARM rules over x86 text.
 printf '%b' "${x86}flags${tab}${tab}: $baseline lm\\n" >"$errors.cpuinfo"
 printf 'x86,armeabi-v7a\n' >"$errors.abilist"
@@ -223,15 +243,15 @@ Fixture A53, 64-bit apps only   no                                yes
 Fixture A53 phone               yes ARMv7 VFPv3 NEON LDREX_STREX  yes
 $shelf/empty-capture: not read: cpuinfo: it holds nothing
 $shelf/no-abilist: not read: abilist: missing: not a capture cpu-report-capture wrote
-Fixture Tegra 2 phone           yes ARMv7 VFPv3 LDREX_STREX       no
+Fixture Tegra 2 phone           no                                no
 
 3 phones read, 2 folders not read
-armeabi-v7a: runs on 2 of 3 phones, cannot on 1, cannot tell on 0
+armeabi-v7a: runs on 1 of 3 phones, cannot on 2, cannot tell on 0
 arm64-v8a: runs on 2 of 3 phones, cannot on 1, cannot tell on 0
-armeabi-v7a: ARMv7 on 2 of 2
-armeabi-v7a: VFPv3 on 2 of 2
-armeabi-v7a: NEON on 1 of 2; 1 without: Fixture Tegra 2 phone
-armeabi-v7a: LDREX_STREX on 2 of 2" ] || fail "the shelf's table:
+armeabi-v7a: ARMv7 on 1 of 1
+armeabi-v7a: VFPv3 on 1 of 1
+armeabi-v7a: NEON on 1 of 1
+armeabi-v7a: LDREX_STREX on 1 of 1" ] || fail "the shelf's table:
 $table"
 # Folders named one by one are read alike.
 folders=$(report --abi armeabi-v7a "$shelf/tegra2-phone" "$shelf/a53-phone" | sed -n 2,3p | cut -c1-21)

@@ -3,6 +3,8 @@
 // procedure over real files.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "cpu/arm_features.h"
@@ -28,6 +30,39 @@ std::string atTheEnd(const std::string &fields)
 {
 	const size_t filler = kCpuinfoCapacity - fields.size() - 1;
 	return "x: " + std::string(filler - 3, 'x') + "\n" + fields;
+}
+
+// The "CPU architecture" number as strtol reads it, clamped: literal answers.
+TEST(ArmFeatureRules, ReadTheArchitectureNumberAsStrtol)
+{
+	const struct {
+		const char *value;
+		bool found;
+		long number;
+	} cases[] = {
+	    {"7", true, 7},
+	    {"10", true, 10},
+	    {"0", true, 0},
+	    {"07", true, 7},
+	    {"101", true, 101},
+	    {" \t8", true, 8},
+	    {"+7", true, 7},
+	    {"-3", true, -3},
+	    {"5TEJ", true, 5},
+	    {"999", true, 999},
+	    {"1000", true, 1000},
+	    {"123456789012345678901234567890", true, 1000},
+	    {"-123456789", true, -1000},
+	    {"AArch64", false, 0},
+	    {"", false, 0},
+	    {"+", false, 0},
+	};
+	for (const auto &c : cases) {
+		const LeadingNumber n =
+		    strtolLeadingNumber({c.value, strlen(c.value)});
+		EXPECT_EQ(n.found, c.found) << c.value;
+		EXPECT_EQ(n.number, c.number) << c.value;
+	}
 }
 
 TEST(ArmFeatureRules, FromCpuinfoText)

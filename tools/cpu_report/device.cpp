@@ -245,11 +245,9 @@ Device deviceOf(Text cpuinfo, Warnings *warnings)
 	const bool words64 =
 	    d.features.present && (textHasWord(d.features.value, "fp") ||
 				   textHasWord(d.features.value, "asimd"));
-	if (d.architecture.present &&
-	    textHasWord(d.architecture.value, "AArch64"))
-		d.view = ArmView::k64BitProcess;
-	else if (d.architectureNumber >= 8 && words64)
-		d.view = ArmView::k64BitProcess;
+	if (words64 || (d.architecture.present &&
+			textHasWord(d.architecture.value, "AArch64")))
+		d.view = ArmView::k64BitKernel;
 	else if (d.architectureNumber >= 8 && d.features.present)
 		d.view = ArmView::k32BitProcess;
 	else if (d.architectureNumber >= 0 && d.architectureNumber < 8)

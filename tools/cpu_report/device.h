@@ -22,12 +22,17 @@ struct Field {
 	Text value;
 };
 
-/* Which process and kernel an ARM capture is the view of. */
+/*
+ * Whose view an ARM capture is.  An arm64 kernel shows a process its 32-bit
+ * words only under PER_LINUX32, so the 64-bit words prove a 64-bit kernel,
+ * not a 64-bit Android: a 32-bit Android's adb shell sees them too.
+ */
 enum class ArmView {
-	kUnknown,      // no "CPU architecture" that tells
-	k32BitKernel,  // "CPU architecture" below 8
-	k32BitProcess, // 8 with the 32-bit "Features" words
-	k64BitProcess, // "AArch64", or 8 with the 64-bit words (fp, asimd)
+	kUnknown,      // no "CPU architecture" and "Features" that tell
+	k32BitKernel,  // "CPU architecture" below 8, without the 64-bit words
+	k32BitProcess, // 8 with the 32-bit "Features" words: PER_LINUX32
+	k64BitKernel,  // the 64-bit words (fp, asimd), or "AArch64", whatever
+		       // the number beside them (some 3.x kernels write 7)
 };
 
 struct Device {

@@ -96,7 +96,8 @@ int main(int argc, char **argv)
 
 	const bool haveLists = args.fileCount == 3;
 	static PhoneAnswers phone;
-	answerPhone(inputs[0], haveLists ? &inputs[1] : nullptr, abis, &phone);
+	answerPhone(inputs[0], haveLists ? &inputs[1] : nullptr, abis, -1,
+		    &phone);
 	if (!args.json)
 		printWarnings(phone.warnings);
 	const RunFacts run = {&inputs[0].name, abis.given, haveLists,

@@ -46,26 +46,29 @@ struct BuildNeeds {
 	Architecture architecture;
 	unsigned bits; // 32 or 64: the processes it runs as
 	NeedKind kind;
-	const char *words[10]; // for kX86, kX86_64, kMips, kRiscv64
+	const char *words[16]; // for kX86, kX86_64, kMips, kRiscv64
 	const char *summary;   // for people: "ARMv7 with VFPv3-D16"
 };
 
 /*
  * armeabi: -march=armv5te (blx, clz, strd); armeabi-v7a: -march=armv7-a
- * -mfpu=vfpv3-d16; x86: -march=i686 (CMOV); x86_64: -march=x86-64; mips:
- * MIPS32 release 1, o32, little-endian; mips64: MIPS64 release 6, n64,
- * little-endian; riscv64: -march=rv64gcv_zba_zbb_zbs.
+ * -mfpu=vfpv3-d16; x86: Android's x86 ABI, i686 with SSSE3 (clang's
+ * i686-linux-android target: +ssse3); x86_64: the x86-64 baseline with
+ * SSE4.2, POPCNT and CMPXCHG16B (its x86_64-linux-android target: +sse4.2
+ * +popcnt +cx16); mips: MIPS32 release 1, o32, little-endian; mips64: MIPS64
+ * release 6, n64, little-endian; riscv64: -march=rv64gcv_zba_zbb_zbs.  The
+ * words are the kernel's names in "flags" and "isa".
  */
 // clang-format off
 inline constexpr BuildNeeds kBuildNeeds[] = {
     {"armeabi",     Architecture::kArm,   32, NeedKind::kArmv5te,    {}, "ARMv5TE"},
     {"armeabi-v7a", Architecture::kArm,   32, NeedKind::kArmv7Vfpv3, {}, "ARMv7 with VFPv3-D16"},
     {"arm64-v8a",   Architecture::kArm,   64, NeedKind::kArm64,      {}, "a 64-bit ARM process"},
-    {"x86",         Architecture::kX86,   32, NeedKind::kX86,        {"cmov"}, "an i686 (CMOV)"},
-    {"x86_64",      Architecture::kX86,   64, NeedKind::kX86_64,     {"lm", "cmov", "cx8", "fpu", "fxsr", "mmx", "sse", "sse2"}, "long mode, the x86-64 baseline and a 64-bit kernel"},
+    {"x86",         Architecture::kX86,   32, NeedKind::kX86,        {"cmov", "ssse3"}, "an i686 with SSSE3"},
+    {"x86_64",      Architecture::kX86,   64, NeedKind::kX86_64,     {"lm", "cmov", "cx8", "fpu", "fxsr", "mmx", "sse", "sse2", "ssse3", "sse4_1", "sse4_2", "popcnt", "cx16"}, "long mode, the x86-64 baseline with SSE4.2, POPCNT and CMPXCHG16B, and a 64-bit kernel"},
     {"mips",        Architecture::kMips,  32, NeedKind::kMips,       {"mips32r1"}, "MIPS32 release 1, little-endian"},
     {"mips64",      Architecture::kMips,  64, NeedKind::kMips,       {"mips64r6"}, "MIPS64 release 6, little-endian"},
-    {"riscv64",     Architecture::kRiscV, 64, NeedKind::kRiscv64,    {"v", "zba", "zbb", "zbs"}, "RV64GC with V, Zba, Zbb and Zbs"},
+    {"riscv64",     Architecture::kRiscV, 64, NeedKind::kRiscv64,    {"i", "m", "a", "f", "d", "c", "v", "zba", "zbb", "zbs"}, "RV64GC with V, Zba, Zbb and Zbs"},
 };
 // clang-format on
 

@@ -91,10 +91,10 @@ void printText(const RunFacts &run, const BuildAnswer &answer)
 	const Verdict &v = answer.verdict;
 	printf("== %s: %s: %s\n", answer.needs->abi, runsWord(v.runs),
 	       v.why.text());
-	if (v.runs == Runs::kNo)
-		return;
 	if (!v.note.empty())
 		printf("note: %s\n", v.note.text());
+	if (v.runs == Runs::kNo)
+		return;
 	if (!run.haveLists)
 		printf("note: %s\n", kCountNote);
 	printf("features from: %s\n", featuresFrom(answer));
@@ -128,7 +128,7 @@ void printJson(const RunFacts &run, const BuildAnswer &answer)
 	printf(", \"abilist_known\": %s, \"notes\": [",
 	       run.abilistKnown ? "true" : "false");
 	const char *separator = "";
-	if (v.runs != Runs::kNo && !v.note.empty()) {
+	if (!v.note.empty()) {
 		printJsonString(v.note.text());
 		separator = ", ";
 	}

@@ -34,7 +34,7 @@ plumatorine::CpuAnswers answersOf(const plumatorine::ProcessorBuild &build,
 } // namespace
 
 void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
-		 PhoneAnswers *phone)
+		 int sdk, PhoneAnswers *phone)
 {
 	phone->warnings = Warnings();
 	phone->device = deviceOf(cpuinfo.text, &phone->warnings);
@@ -60,7 +60,7 @@ void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
 		BuildAnswer &a = phone->builds[i];
 		a.needs = &kBuildNeeds[i];
 		a.build = &plumatorine::kProcessorBuilds[i];
-		a.verdict = judge(*a.needs, phone->device, abis);
+		a.verdict = judge(*a.needs, phone->device, abis, sdk);
 		a.answers = {};
 		a.report[0] = '\0';
 		if (a.verdict.runs == Runs::kNo)

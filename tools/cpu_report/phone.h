@@ -23,12 +23,13 @@ struct PhoneAnswers {
  * @cpuinfo: the capture, read
  * @lists:   the two CPU lists, read, or nullptr where none were given
  * @abis:    the phone's abilist, validated (not given: .given is false)
+ * @sdk:     the phone's Android SDK level, -1 where not known
  * @phone:   filled in; its warnings are the capture's and the lists'
  *
  * Not reentrant: the 32-bit view is made in a buffer of its own.
  */
 void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
-		 PhoneAnswers *phone);
+		 int sdk, PhoneAnswers *phone);
 
 } // namespace cpureport
 

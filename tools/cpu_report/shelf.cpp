@@ -135,6 +135,21 @@ Message deviceValue(Text text, const char *key)
 	return Message();
 }
 
+/* The device file's SDK level: a decimal number, or -1. */
+int sdkLevel(const Message &sdk)
+{
+	const char *digits = sdk.text();
+	int level = 0;
+	if (*digits == '\0' || strlen(digits) > 4)
+		return -1;
+	for (; *digits != '\0'; digits++) {
+		if (*digits < '0' || *digits > '9')
+			return -1;
+		level = level * 10 + (*digits - '0');
+	}
+	return level;
+}
+
 class Shelf
 {
 public:
@@ -292,7 +307,7 @@ private:
 			return false;
 		}
 		answerPhone(inputs_[kCpuinfo], &inputs_[kPresent], abis_,
-			    &phone_);
+			    sdkLevel(facts->sdk), &phone_);
 		if (!phone_.device.showsMachine) {
 			why->add("cpuinfo: %s", phone_.device.noMachine.text());
 			return false;

@@ -17,6 +17,11 @@ namespace
 
 constexpr const char kGiveAbilist[] = "give --abilist to know";
 
+/* What the 64-bit words prove, for reasons. */
+constexpr const char kKernel64[] =
+    "its \"Features\" shows the 64-bit words: the kernel is 64-bit, and "
+    "only the abilist tells whether the phone's Android runs";
+
 Verdict verdict(Runs runs)
 {
 	Verdict v;
@@ -57,7 +62,7 @@ Verdict byWords(const BuildNeeds &needs, const Field &field, const char *name,
 			  needs.summary, name, word,
 			  strcmp(word, "lm") == 0
 			      ? "the processor has no long mode"
-			      : "the build dies of an illegal instruction");
+			      : "the build may die of an illegal instruction");
 		return v;
 	}
 	*decided = false;
@@ -74,8 +79,8 @@ Message architectureLine(const Device &d)
 }
 
 /*
- * A 32-bit build on a 64-bit process's view: false where every core is made
- * without AArch32, cannot tell otherwise.
+ * A 32-bit build on a 64-bit kernel's view: false where every core it lists
+ * (one at least) is made without AArch32, cannot tell otherwise.
  */
 Verdict on64BitView(const BuildNeeds &needs, const Device &d)
 {
@@ -95,17 +100,32 @@ Verdict on64BitView(const BuildNeeds &needs, const Device &d)
 			  d.coresWithout32, d.cores, d.partsWithout32.text(),
 			  needs.abi);
 	else
-		v.why.add("a 64-bit process made the capture: on a 64-bit "
-			  "phone, its Android decides whether it runs 32-bit "
-			  "apps; %s",
-			  kGiveAbilist);
+		v.why.add("%s 32-bit apps; %s", kKernel64, kGiveAbilist);
 	return v;
+}
+
+/*
+ * A 32-bit build where "CPU architecture" is 8 or more and no "Features"
+ * line tells whose view it is: the number proves no 32-bit mode.
+ */
+bool viewUnknownAt8(const BuildNeeds &needs, const Device &d, Verdict *v)
+{
+	if (d.view != ArmView::kUnknown || d.architectureNumber < 8)
+		return false;
+	*v = verdict(Runs::kCannotTell);
+	v->why.add("it needs %s, and %s with no \"Features\" line: the "
+		   "capture does not show whether its cores run 32-bit code",
+		   needs.summary, architectureLine(d).text());
+	return true;
 }
 
 Verdict armeabi(const BuildNeeds &needs, const Device &d)
 {
-	if (d.view == ArmView::k64BitProcess)
+	if (d.view == ArmView::k64BitKernel)
 		return on64BitView(needs, d);
+	Verdict unknown;
+	if (viewUnknownAt8(needs, d, &unknown))
+		return unknown;
 	if (d.architectureNumber < 0) {
 		Verdict v = verdict(Runs::kCannotTell);
 		v.why.add("it needs %s, and the capture has no \"CPU "
@@ -127,9 +147,11 @@ Verdict armeabi(const BuildNeeds &needs, const Device &d)
 
 Verdict armeabiV7a(const BuildNeeds &needs, const Device &d)
 {
-	if (d.view == ArmView::k64BitProcess)
+	if (d.view == ArmView::k64BitKernel)
 		return on64BitView(needs, d);
 	Verdict v;
+	if (viewUnknownAt8(needs, d, &v))
+		return v;
 	if (d.architectureNumber >= 0 && d.architectureNumber < 7) {
 		v = verdict(Runs::kNo);
 		v.why.add("it needs %s, and %s: the build dies of an illegal "
@@ -171,11 +193,10 @@ Verdict arm64(const BuildNeeds &needs, const Device &d)
 {
 	Verdict v;
 	switch (d.view) {
-	case ArmView::k64BitProcess:
-		v = verdict(Runs::kYes);
-		v.why.add("it needs %s, and a 64-bit process's view made the "
-			  "capture (%s, the 64-bit \"Features\" words)",
-			  needs.summary, architectureLine(d).text());
+	case ArmView::k64BitKernel:
+		v.why.add("%s 64-bit apps (Android Go and many 2016 phones run "
+			  "a 32-bit one there); %s",
+			  kKernel64, kGiveAbilist);
 		break;
 	case ArmView::k32BitProcess:
 		v.why.add("a 32-bit process made the capture (%s, with the "
@@ -206,9 +227,22 @@ Verdict x86(const BuildNeeds &needs, const Device &d)
 	if (decided)
 		return v;
 	if (needs.kind == NeedKind::kX86) {
+		if (textHasWord(d.flags.value, "lm") &&
+		    !d.kernel32Line.present) {
+			v.why.add("its \"flags\" names long mode: a 64-bit "
+				  "processor, whose Android may be a "
+				  "64-bit-only one (abilist x86_64,arm64-v8a) "
+				  "that runs no 32-bit app; %s",
+				  kGiveAbilist);
+			return v;
+		}
 		v = verdict(Runs::kYes);
-		v.why.add("it needs %s, and its \"flags\" names %s",
-			  needs.summary, needs.words[0]);
+		v.why.add("it needs %s, and its \"flags\" names them, %s",
+			  needs.summary,
+			  d.kernel32Line.present
+			      ? "and its \"fdiv_bug\" line is a 32-bit "
+				"kernel's"
+			      : "without long mode");
 		return v;
 	}
 	if (d.kernel32Line.present) {
@@ -284,14 +318,13 @@ Verdict riscv64(const BuildNeeds &needs, const Device &d)
 			  escaped(isa, 12).text());
 		return v;
 	}
-	const bool multiLetter = memchr(isa.data, '_', isa.length) != nullptr;
 	for (const char *const *w = needs.words; *w != nullptr; w++) {
 		if (riscvHasExtension(isa, *w))
 			continue;
-		if ((*w)[1] != '\0' && !multiLetter) {
-			v.why.add("it needs %s, and its \"isa\" names no "
-				  "multi-letter extension, so the capture "
-				  "cannot show %s",
+		if ((*w)[1] != '\0') {
+			v.why.add("it needs %s, and its \"isa\" names no %s: "
+				  "a kernel lists only the extensions it "
+				  "probes, so the capture cannot show it",
 				  needs.summary, *w);
 			return v;
 		}
@@ -349,8 +382,15 @@ Verdict fromCapture(const BuildNeeds &needs, const Device &d)
 } // namespace
 
 Verdict judge(const BuildNeeds &needs, const Device &device,
-	      const AbiList &abis)
+	      const AbiList &abis, int sdk)
 {
+	if (sdk >= 0 && sdk < kLibraryApiLevel) {
+		Verdict old = verdict(Runs::kNo);
+		old.why.add("the phone runs Android SDK %d, and the library "
+			    "needs %d (Android 5.0): it does not load",
+			    sdk, kLibraryApiLevel);
+		return old;
+	}
 	Verdict v = fromCapture(needs, device);
 	if (!abis.given)
 		return v;

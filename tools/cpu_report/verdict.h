@@ -24,12 +24,16 @@ struct Verdict {
 	bool thirtyTwoBitView = false; // answers from the 32-bit view
 };
 
+/* The Android API level the library needs: the imports it makes exist from it. */
+inline constexpr int kLibraryApiLevel = 21;
+
 /*
  * judge - the verdict on the build @needs describes, for @device and the
- * phone's @abis (not given: .given is false)
+ * phone's @abis (not given: .given is false) and SDK level @sdk (-1 where
+ * not known); below kLibraryApiLevel no build runs.
  */
 Verdict judge(const BuildNeeds &needs, const Device &device,
-	      const AbiList &abis);
+	      const AbiList &abis, int sdk);
 
 } // namespace cpureport
 
