@@ -97,7 +97,7 @@ bool without32(unsigned implementer, unsigned part)
 }
 
 /* Counts the cores of @cpuinfo, each "CPU implementer" with its "CPU part". */
-void countCores(Text cpuinfo, Device *d)
+void countCores(Text cpuinfo, CaptureEvidence *d)
 {
 	Text rest = cpuinfo, implementer, part;
 	while (findInfoField(rest, "CPU implementer", &implementer)) {
@@ -170,9 +170,9 @@ bool startsWith(Text text, const char *prefix)
 	return text.length >= length && memcmp(text.data, prefix, length) == 0;
 }
 
-Device deviceOf(Text cpuinfo, Warnings *warnings)
+CaptureEvidence evidenceOf(Text cpuinfo, Warnings *warnings)
 {
-	Device d;
+	CaptureEvidence d;
 	d.showsMachine = hasKernelField(cpuinfo);
 	if (!d.showsMachine) {
 		describeNonCapture(cpuinfo, &d.noMachine);
@@ -258,7 +258,7 @@ Device deviceOf(Text cpuinfo, Warnings *warnings)
 	return d;
 }
 
-Text thirtyTwoBitView(Text cpuinfo, char *copy)
+Text make32BitView(Text cpuinfo, char *copy)
 {
 	memcpy(copy, cpuinfo.data, cpuinfo.length);
 	Text value;

@@ -35,7 +35,7 @@ enum class ArmView {
 		       // the number beside them (some 3.x kernels write 7)
 };
 
-struct Device {
+struct CaptureEvidence {
 	bool showsMachine = false; // a field that some kernel writes
 	Message noMachine;         // if not, what the capture holds instead
 	bool familyKnown = false;  // the fields of exactly one family
@@ -65,7 +65,7 @@ struct Device {
  * @warnings: gets a warning for a capture that shows no machine, or the
  *            fields of several
  */
-Device deviceOf(Text cpuinfo, Warnings *warnings);
+CaptureEvidence evidenceOf(Text cpuinfo, Warnings *warnings);
 
 /*
  * thirtyTwoBitView - the text a 32-bit process sees, made from @cpuinfo
@@ -74,7 +74,7 @@ Device deviceOf(Text cpuinfo, Warnings *warnings);
  * processes, in place and padded, so that the library's cut of the text
  * falls where it did.  The ARM rules read the 64-bit words already.
  */
-Text thirtyTwoBitView(Text cpuinfo, char *copy);
+Text make32BitView(Text cpuinfo, char *copy);
 
 /*
  * x86FeaturesFromFlags - the feature bits that a kernel's "flags" value

@@ -95,13 +95,13 @@ int main(int argc, char **argv)
 	}
 
 	const bool haveLists = args.fileCount == 3;
-	static PhoneAnswers phone;
+	static PhoneReport phone;
 	answerPhone(inputs[0], haveLists ? &inputs[1] : nullptr, abis, -1,
 		    &phone);
 	if (!args.json)
 		printWarnings(phone.warnings);
-	const RunFacts run = {&inputs[0].name, abis.given, haveLists,
-			      &phone.warnings, nullptr};
+	const AnswerContext run = {&inputs[0].name, abis.given, haveLists,
+				   &phone.warnings, nullptr};
 	const size_t count = args.onlyCount > 0 ? args.onlyCount : kBuildCount;
 	for (size_t i = 0; i < count; i++) {
 		const BuildAnswer &a =

@@ -28,7 +28,7 @@ const char *featuresFrom(const BuildAnswer &answer)
 	if (answer.build->features == plumatorine::FeatureSource::kCpuid)
 		return "the kernel's flags line, its view of CPUID";
 	if (answer.build->features == plumatorine::FeatureSource::kArmCpuinfo)
-		return answer.verdict.thirtyTwoBitView
+		return answer.verdict.answersFrom32BitView
 			   ? "the ARM rules over the capture's 32-bit view"
 			   : "the ARM rules over the capture";
 	return "none: the build names no feature";
@@ -63,7 +63,7 @@ void printJsonString(const char *s)
 	putchar('"');
 }
 
-void printJsonDevice(const DeviceFacts &device)
+void printJsonDevice(const DeviceFile &device)
 {
 	const struct {
 		const char *key;
@@ -86,7 +86,7 @@ void printJsonDevice(const DeviceFacts &device)
 	putchar('}');
 }
 
-void printText(const RunFacts &run, const BuildAnswer &answer)
+void printText(const AnswerContext &run, const BuildAnswer &answer)
 {
 	const Verdict &v = answer.verdict;
 	printf("== %s: %s: %s\n", answer.needs->abi, runsWord(v.runs),
@@ -110,7 +110,7 @@ void printText(const RunFacts &run, const BuildAnswer &answer)
 		printf("getCPUFeatures():\n%s\n", answer.report);
 }
 
-void printJson(const RunFacts &run, const BuildAnswer &answer)
+void printJson(const AnswerContext &run, const BuildAnswer &answer)
 {
 	const Verdict &v = answer.verdict;
 	printf("{\"input\": ");

@@ -23,35 +23,35 @@ struct BuildAnswer {
 };
 
 /* What a device folder's "device" file says of the phone. */
-struct DeviceFacts {
+struct DeviceFile {
 	Message folder;                           // as given, escaped
 	Message manufacturer, model, sdk, serial; // empty where not said
 	Message name; // "manufacturer model", or the folder's own name
 };
 
 /* What every build's output shares. */
-struct RunFacts {
+struct AnswerContext {
 	const Message *input; // the capture's name, as shown
 	bool abilistKnown;
 	bool haveLists;
 	const Warnings *warnings;
-	const DeviceFacts *device; // nullptr: not a device folder's
+	const DeviceFile *device; // nullptr: not a device folder's
 };
 
 /* Prints @s as a JSON string: @s is valid UTF-8 (a Message). */
 void printJsonString(const char *s);
 
 /* Prints @device as a JSON object. */
-void printJsonDevice(const DeviceFacts &device);
+void printJsonDevice(const DeviceFile &device);
 
 /* Prints @answer as text on standard output. */
-void printText(const RunFacts &run, const BuildAnswer &answer);
+void printText(const AnswerContext &run, const BuildAnswer &answer);
 
 /*
  * Prints @answer as one JSON object on a line of standard output, valid
  * UTF-8 whatever the inputs held.
  */
-void printJson(const RunFacts &run, const BuildAnswer &answer);
+void printJson(const AnswerContext &run, const BuildAnswer &answer);
 
 /* Prints each warning on stderr, "cpu-report: warning: ...". */
 void printWarnings(const Warnings &warnings);

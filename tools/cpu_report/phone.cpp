@@ -34,14 +34,14 @@ plumatorine::CpuAnswers answersOf(const plumatorine::ProcessorBuild &build,
 } // namespace
 
 void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
-		 int sdk, PhoneAnswers *phone)
+		 int sdk, PhoneReport *phone)
 {
 	phone->warnings = Warnings();
-	phone->device = deviceOf(cpuinfo.text, &phone->warnings);
+	phone->evidence = evidenceOf(cpuinfo.text, &phone->warnings);
 	static char viewBuffer[plumatorine::kCpuinfoCapacity];
 	const Text text =
 	    libraryPart(cpuinfo.text, plumatorine::kCpuinfoCapacity);
-	const Text view = thirtyTwoBitView(text, viewBuffer);
+	const Text view = make32BitView(text, viewBuffer);
 	Text listTexts[2];
 	for (int i = 0; i < 2 && lists != nullptr; i++) {
 		warnOfList(lists[i], &phone->warnings);
@@ -55,12 +55,12 @@ void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
 	plumatorine::CpuTexts viewTexts = texts;
 	viewTexts.cpuinfo = &view;
 	const CpuFeatureMask flagged =
-	    x86FeaturesFromFlags(phone->device.flags.value);
+	    x86FeaturesFromFlags(phone->evidence.flags.value);
 	for (size_t i = 0; i < kBuildCount; i++) {
 		BuildAnswer &a = phone->builds[i];
 		a.needs = &kBuildNeeds[i];
 		a.build = &plumatorine::kProcessorBuilds[i];
-		a.verdict = judge(*a.needs, phone->device, abis, sdk);
+		a.verdict = judge(*a.needs, phone->evidence, abis, sdk);
 		a.answers = {};
 		a.report[0] = '\0';
 		if (a.verdict.runs == Runs::kNo)

@@ -11,9 +11,9 @@
 namespace cpureport
 {
 
-struct PhoneAnswers {
+struct PhoneReport {
 	Warnings warnings;
-	Device device;
+	CaptureEvidence evidence;
 	BuildAnswer builds[kBuildCount]; // in the order of kBuildNeeds
 };
 
@@ -29,7 +29,7 @@ struct PhoneAnswers {
  * Not reentrant: the 32-bit view is made in a buffer of its own.
  */
 void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
-		 int sdk, PhoneAnswers *phone);
+		 int sdk, PhoneReport *phone);
 
 } // namespace cpureport
 

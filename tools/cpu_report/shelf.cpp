@@ -178,7 +178,7 @@ public:
 	/* Reads the folder @path and prints its row. */
 	bool read(const char *path)
 	{
-		DeviceFacts facts;
+		DeviceFile facts;
 		facts.folder.addEscaped({path, strlen(path)}, 200);
 		Message why;
 		if (!readFolder(path, &facts, &why)) {
@@ -256,7 +256,7 @@ private:
 	}
 
 	/* Reads the folder's files into the one phone's room. */
-	bool readFolder(const char *path, DeviceFacts *facts, Message *why)
+	bool readFolder(const char *path, DeviceFile *facts, Message *why)
 	{
 		struct stat st;
 		if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -308,14 +308,15 @@ private:
 		}
 		answerPhone(inputs_[kCpuinfo], &inputs_[kPresent], abis_,
 			    sdkLevel(facts->sdk), &phone_);
-		if (!phone_.device.showsMachine) {
-			why->add("cpuinfo: %s", phone_.device.noMachine.text());
+		if (!phone_.evidence.showsMachine) {
+			why->add("cpuinfo: %s",
+				 phone_.evidence.noMachine.text());
 			return false;
 		}
 		return true;
 	}
 
-	void count(const DeviceFacts &facts)
+	void count(const DeviceFile &facts)
 	{
 		for (size_t i = 0; i < kBuildCount; i++) {
 			const BuildAnswer &a = phone_.builds[i];
@@ -345,7 +346,7 @@ private:
 		}
 	}
 
-	void printNotRead(const DeviceFacts &facts, const Message &why)
+	void printNotRead(const DeviceFile &facts, const Message &why)
 	{
 		switch (format_) {
 		case ShelfFormat::kText:
@@ -372,11 +373,11 @@ private:
 		}
 	}
 
-	void printRow(const DeviceFacts &facts)
+	void printRow(const DeviceFile &facts)
 	{
 		if (format_ == ShelfFormat::kJson) {
-			const RunFacts run = {&facts.folder, true, true,
-					      &phone_.warnings, &facts};
+			const AnswerContext run = {&facts.folder, true, true,
+						   &phone_.warnings, &facts};
 			for (size_t i = 0; i < builds(); i++)
 				printJson(run, phone_.builds[build(i)]);
 			return;
@@ -433,7 +434,7 @@ private:
 	Summary summary_;
 	Input inputs_[kFiles];
 	AbiList abis_;
-	PhoneAnswers phone_;
+	PhoneReport phone_;
 };
 
 /*

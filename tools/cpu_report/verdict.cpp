@@ -41,15 +41,15 @@ const char *missingWord(const BuildNeeds &needs, Text field)
 /*
  * What @field (the capture's @name line) says of @needs' words: cannot tell
  * where the line is missing, false where it lacks a word (an instruction
- * the build uses; "lm", long mode, is the 64-bit mode itself).  *@decided
- * is false where it names every word, and the verdict is then left to the
+ * the build uses; "lm", long mode, is the 64-bit mode itself).  *@allNamed
+ * is true where it names every word, and the verdict is then left to the
  * caller.
  */
 Verdict byWords(const BuildNeeds &needs, const Field &field, const char *name,
-		bool *decided)
+		bool *allNamed)
 {
 	Verdict v;
-	*decided = true;
+	*allNamed = false;
 	if (!field.present) {
 		v.why.add("it needs %s, and the capture has no \"%s\" line to "
 			  "show it",
@@ -65,12 +65,12 @@ Verdict byWords(const BuildNeeds &needs, const Field &field, const char *name,
 			      : "the build may die of an illegal instruction");
 		return v;
 	}
-	*decided = false;
+	*allNamed = true;
 	return v;
 }
 
 /* "CPU architecture: 7", escaped, for reasons. */
-Message architectureLine(const Device &d)
+Message architectureLine(const CaptureEvidence &d)
 {
 	Message m;
 	m.add("its \"CPU architecture\" is \"%s\"",
@@ -82,7 +82,7 @@ Message architectureLine(const Device &d)
  * A 32-bit build on a 64-bit kernel's view: false where every core it lists
  * (one at least) is made without AArch32, cannot tell otherwise.
  */
-Verdict on64BitView(const BuildNeeds &needs, const Device &d)
+Verdict on64BitView(const BuildNeeds &needs, const CaptureEvidence &d)
 {
 	if (d.cores > 0 && d.coresWithout32 == d.cores) {
 		Verdict v = verdict(Runs::kNo);
@@ -92,7 +92,7 @@ Verdict on64BitView(const BuildNeeds &needs, const Device &d)
 		return v;
 	}
 	Verdict v = verdict(Runs::kCannotTell);
-	v.thirtyTwoBitView = true;
+	v.answersFrom32BitView = true;
 	if (d.coresWithout32 > 0)
 		v.why.add("%d of its %d cores (CPU part %s) are made without a "
 			  "32-bit mode: %s code runs only on the others, if "
@@ -108,7 +108,8 @@ Verdict on64BitView(const BuildNeeds &needs, const Device &d)
  * A 32-bit build where "CPU architecture" is 8 or more and no "Features"
  * line tells whose view it is: the number proves no 32-bit mode.
  */
-bool viewUnknownAt8(const BuildNeeds &needs, const Device &d, Verdict *v)
+bool viewUnknownAt8(const BuildNeeds &needs, const CaptureEvidence &d,
+		    Verdict *v)
 {
 	if (d.view != ArmView::kUnknown || d.architectureNumber < 8)
 		return false;
@@ -119,7 +120,7 @@ bool viewUnknownAt8(const BuildNeeds &needs, const Device &d, Verdict *v)
 	return true;
 }
 
-Verdict armeabi(const BuildNeeds &needs, const Device &d)
+Verdict armeabi(const BuildNeeds &needs, const CaptureEvidence &d)
 {
 	if (d.view == ArmView::k64BitKernel)
 		return on64BitView(needs, d);
@@ -145,7 +146,7 @@ Verdict armeabi(const BuildNeeds &needs, const Device &d)
 	return v;
 }
 
-Verdict armeabiV7a(const BuildNeeds &needs, const Device &d)
+Verdict armeabiV7a(const BuildNeeds &needs, const CaptureEvidence &d)
 {
 	if (d.view == ArmView::k64BitKernel)
 		return on64BitView(needs, d);
@@ -189,7 +190,7 @@ Verdict armeabiV7a(const BuildNeeds &needs, const Device &d)
 	return v;
 }
 
-Verdict arm64(const BuildNeeds &needs, const Device &d)
+Verdict arm64(const BuildNeeds &needs, const CaptureEvidence &d)
 {
 	Verdict v;
 	switch (d.view) {
@@ -220,11 +221,11 @@ Verdict arm64(const BuildNeeds &needs, const Device &d)
 	return v;
 }
 
-Verdict x86(const BuildNeeds &needs, const Device &d)
+Verdict x86(const BuildNeeds &needs, const CaptureEvidence &d)
 {
-	bool decided;
-	Verdict v = byWords(needs, d.flags, "flags", &decided);
-	if (decided)
+	bool allNamed;
+	Verdict v = byWords(needs, d.flags, "flags", &allNamed);
+	if (!allNamed)
 		return v;
 	if (needs.kind == NeedKind::kX86) {
 		if (textHasWord(d.flags.value, "lm") &&
@@ -261,11 +262,11 @@ Verdict x86(const BuildNeeds &needs, const Device &d)
 	return v;
 }
 
-Verdict mips(const BuildNeeds &needs, const Device &d)
+Verdict mips(const BuildNeeds &needs, const CaptureEvidence &d)
 {
-	bool decided;
-	Verdict v = byWords(needs, d.isa, "isa", &decided);
-	if (decided)
+	bool allNamed;
+	Verdict v = byWords(needs, d.isa, "isa", &allNamed);
+	if (!allNamed)
 		return v;
 	v.why.add("its \"isa\" names %s, but no capture shows the byte order: "
 		  "Android's MIPS is little-endian, most routers' big-endian; "
@@ -307,7 +308,7 @@ bool riscvHasExtension(Text isa, const char *name)
 	return false;
 }
 
-Verdict riscv64(const BuildNeeds &needs, const Device &d)
+Verdict riscv64(const BuildNeeds &needs, const CaptureEvidence &d)
 {
 	Verdict v;
 	const Text isa = d.isa.value;
@@ -340,7 +341,7 @@ Verdict riscv64(const BuildNeeds &needs, const Device &d)
 }
 
 /* From the capture alone. */
-Verdict fromCapture(const BuildNeeds &needs, const Device &d)
+Verdict fromCapture(const BuildNeeds &needs, const CaptureEvidence &d)
 {
 	Verdict v;
 	if (!d.showsMachine) {
@@ -381,7 +382,7 @@ Verdict fromCapture(const BuildNeeds &needs, const Device &d)
 
 } // namespace
 
-Verdict judge(const BuildNeeds &needs, const Device &device,
+Verdict judge(const BuildNeeds &needs, const CaptureEvidence &device,
 	      const AbiList &abis, int sdk)
 {
 	if (sdk >= 0 && sdk < kLibraryApiLevel) {
@@ -399,7 +400,7 @@ Verdict judge(const BuildNeeds &needs, const Device &device,
 	decided.why.add("the phone's ro.product.cpu.abilist (\"%s\") %s",
 			abis.shown.text(),
 			listed ? "lists it" : "leaves it out");
-	decided.thirtyTwoBitView = v.thirtyTwoBitView;
+	decided.answersFrom32BitView = v.answersFrom32BitView;
 	if (listed && device.familyKnown &&
 	    device.family != needs.architecture) {
 		decided.featuresKnown = false;

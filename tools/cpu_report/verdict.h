@@ -21,7 +21,7 @@ struct Verdict {
 	Message why; // the evidence that decided it, or what the capture lacks
 	bool featuresKnown = true; // false: another family's code, translated
 	Message note;              // what the capture cannot settle
-	bool thirtyTwoBitView = false; // answers from the 32-bit view
+	bool answersFrom32BitView = false; // answers from the 32-bit view
 };
 
 /* The Android API level the library needs: the imports it makes exist from it. */
@@ -32,7 +32,7 @@ inline constexpr int kLibraryApiLevel = 21;
  * phone's @abis (not given: .given is false) and SDK level @sdk (-1 where
  * not known); below kLibraryApiLevel no build runs.
  */
-Verdict judge(const BuildNeeds &needs, const Device &device,
+Verdict judge(const BuildNeeds &needs, const CaptureEvidence &device,
 	      const AbiList &abis, int sdk);
 
 } // namespace cpureport
