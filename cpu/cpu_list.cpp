@@ -53,32 +53,44 @@ CpuMask rangeBits(int32_t first, int32_t last)
 
 } // namespace
 
-void parseCpuRangeList(CpuMask *mask, const char *text, size_t length)
+void parseCpuRangeList(CpuMask *mask, const char *text, size_t length,
+		       CpuListReading *reading)
 {
 	const char *p = text;
 	const char *const end = text + length;
+	CpuListReading seen;
 
 	while (p < end && *p != '\n') {
+		const char *const item = p;
 		const char *itemEnd = static_cast<const char *>(
 		    memchr(p, ',', static_cast<size_t>(end - p)));
 		if (itemEnd == nullptr)
 			itemEnd = end;
 
 		uint32_t first, last;
-		if (!readDecimal(&p, itemEnd, &first))
-			return;
+		bool read = readDecimal(&p, itemEnd, &first);
 		last = first;
-		if (p < itemEnd && *p == '-') {
+		if (read && p < itemEnd && *p == '-') {
 			p++;
-			if (!readDecimal(&p, itemEnd, &last))
-				return;
+			read = readDecimal(&p, itemEnd, &last);
 		}
-		*mask |= rangeBits(asSigned(first), asSigned(last));
+		if (!read) {
+			seen.itemUnread = true;
+			p = item;
+			break;
+		}
+		const int32_t from = asSigned(first), to = asSigned(last);
+		*mask |= rangeBits(from, to);
+		if (from <= to && to > seen.highest)
+			seen.highest = to;
 
 		p = itemEnd;
 		if (p < end)
 			p++;
 	}
+	seen.stop = static_cast<size_t>(p - text);
+	if (reading != nullptr)
+		*reading = seen;
 }
 
 int countUsableCpus(CpuMask present, CpuMask possible)

@@ -220,6 +220,7 @@ rm -f "$name"
 # The list warnings say what the library does.
 # A list that fills the 64 bytes the library reads loses only its line end.
 for entry in '0-3,x|stops reading at item "x"' '0-63|CPUs 32 and above' '0-3\n|' \
+	'4294967296-4294967299\n|' '0,2,,3\n|stops reading at item ""' \
 	'0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24\n|' \
 	'0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25\n|longer than the 64 bytes'; do
 	printf '%b' "${entry%%|*}" >"$errors.list"

@@ -78,6 +78,35 @@ TEST(ParseCpuRangeList, FollowsTheListRules)
 		EXPECT_EQ(parse(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// Where the parse says it stopped, and the highest CPU it read: the
+// explanation a reader of the list gives must be the parser's own.
+TEST(ParseCpuRangeList, SaysWhereItStoppedAndTheHighestCpu)
+{
+	const struct {
+		std::string text;
+		size_t stop;
+		bool itemUnread;
+		int32_t highest;
+	} cases[] = {
+	    {"0-3\n", 4, false, 3},   {"0-3", 3, false, 3},
+	    {"0,2-7", 5, false, 7},   {"1,,2", 2, true, 1},
+	    {"0-3,x", 4, true, 3},    {"1-", 0, true, -1},
+	    {"1,\n2", 2, false, 1},   {"0-63", 4, false, 63},
+	    {"40-35,2", 7, false, 2}, {"4294967296-4294967299", 21, false, 3},
+	    {"", 0, false, -1},
+	};
+	for (const auto &c : cases) {
+		const ExactBytes copy(c.text);
+		CpuMask mask = 0;
+		CpuListReading reading;
+		parseCpuRangeList(&mask, copy.data(), copy.size(), &reading);
+		EXPECT_EQ(reading.stop, c.stop) << '"' << c.text << '"';
+		EXPECT_EQ(reading.itemUnread, c.itemUnread)
+		    << '"' << c.text << '"';
+		EXPECT_EQ(reading.highest, c.highest) << '"' << c.text << '"';
+	}
+}
+
 TEST(ParseCpuRangeList, KeepsBitsAlreadySet)
 {
 	EXPECT_EQ(parse("0-1", 0x100), 0x103u);

@@ -46,6 +46,8 @@ bool parseAbiList(Text text, AbiList *list, Message *why)
 			    escaped({text.data + i, stop - i}, 40).text());
 			return false;
 		}
+		if (!list->names[index])
+			list->order[list->count++] = index;
 		list->names[index] = true;
 		i = stop + 1;
 	}

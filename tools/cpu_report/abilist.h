@@ -14,8 +14,10 @@ namespace cpureport
 
 struct AbiList {
 	bool given = false;
-	bool names[kBuildCount] = {}; // by the index of kBuildNeeds
-	Message shown;                // the names, for reasons
+	bool names[kBuildCount] = {};   // by the index of kBuildNeeds
+	size_t order[kBuildCount] = {}; // the names' indexes, as listed, once
+	size_t count = 0;
+	Message shown; // the names, for reasons
 };
 
 /*

@@ -43,14 +43,6 @@ inline Text libraryPart(Text text, size_t capacity)
 	return {text.data, text.length < capacity ? text.length : capacity};
 }
 
-/*
- * warnOfList - adds to @warnings what a CPU list makes the library do that
- * its user would not expect: a list that names no CPU (the count is then 1),
- * the item at which the library stops reading, and CPUs past 31, which it
- * does not count.
- */
-void warnOfList(const Input &list, Warnings *warnings);
-
 } // namespace cpureport
 
 #endif

@@ -5,6 +5,7 @@
 #include "tools/cpu_report/phone.h"
 
 #include "cpu/detect.h"
+#include "tools/cpu_report/cpu_lists.h"
 
 namespace cpureport
 {
