@@ -228,31 +228,32 @@ for entry in '0-3,x|stops reading at item "x"' '0-63|CPUs 32 and above' '0-3\n|'
 	if [ -z "${entry#*|}" ]; then [ -z "$err" ] || fail "a good list warned of: $err"
 	else case $err in *"${entry#*|}"*) ;; *) fail "list '${entry%%|*}': no warning: $err" ;; esac; fi
 done
-# A shelf of device folders: the fixture phones and two broken folders, one
-# whose capture shows no machine and one without its abilist, each named and
-# counted as not read.
+# A shelf of device folders: the fixture phones (one of them a folder that
+# holds only a cpuinfo, read without its lists, abilist and device file), and
+# a folder whose capture shows no machine, named and counted as not read.
 shelf=$errors.shelf
 mkdir -p "$shelf" && cp -rL "$fixtures/shelf/." "$shelf/"
-mkdir -p "$shelf/empty-capture" "$shelf/no-abilist"
+mkdir -p "$shelf/empty-capture"
 for f in cpuinfo present possible; do : >"$shelf/empty-capture/$f"; done
 echo arm64-v8a >"$shelf/empty-capture/abilist"
-cp -L "$fixtures/shelf/a53-phone/"{cpuinfo,present,possible} "$shelf/no-abilist/"
 table=$(report --abi armeabi-v7a --abi arm64-v8a --shelf "$shelf")
 [ $? -eq 1 ] || fail "a shelf with folders not read must exit 1"
-[ "$table" = "phone                           armeabi-v7a                       arm64-v8a
-Fixture A53, 64-bit apps only   no                                yes
-Fixture A53 phone               yes ARMv7 VFPv3 NEON LDREX_STREX  yes
+[ "$table" = "phone                           armeabi-v7a                       arm64-v8a  folder
+Fixture A53, 64-bit apps only   no                                yes        $shelf/a53-64-only
+Fixture A53 phone               yes ARMv7 VFPv3 NEON LDREX_STREX  yes        $shelf/a53-phone
 $shelf/empty-capture: not read: cpuinfo: it holds nothing
-$shelf/no-abilist: not read: abilist: missing: not a capture cpu-report-capture wrote
-Fixture Tegra 2 phone           no                                no
+Fixture Go, 32-bit Android      yes ARMv7 VFPv3 NEON LDREX_STREX  no         $shelf/go-phone
+only-cpuinfo                    yes ARMv7 VFPv3 NEON LDREX_STREX  no         $shelf/only-cpuinfo
+Fixture Tegra 2 phone           no                                no         $shelf/tegra2-phone
+Fixture Atom, ARM ABIs too      yes                               no         $shelf/x86-phone
 
-3 phones read, 2 folders not read
-armeabi-v7a: runs on 1 of 3 phones, cannot on 2, cannot tell on 0
-arm64-v8a: runs on 2 of 3 phones, cannot on 1, cannot tell on 0
-armeabi-v7a: ARMv7 on 1 of 1
-armeabi-v7a: VFPv3 on 1 of 1
-armeabi-v7a: NEON on 1 of 1
-armeabi-v7a: LDREX_STREX on 1 of 1" ] || fail "the shelf's table:
+6 phones read, 1 folder not read
+armeabi-v7a: runs on 4 of 6 phones, cannot on 2, cannot tell on 0
+arm64-v8a: runs on 2 of 6 phones, cannot on 4, cannot tell on 0
+armeabi-v7a: ARMv7 on 3 of 3
+armeabi-v7a: VFPv3 on 3 of 3
+armeabi-v7a: NEON on 3 of 3
+armeabi-v7a: LDREX_STREX on 3 of 3" ] || fail "the shelf's table:
 $table"
 # Folders named one by one are read alike.
 folders=$(report --abi armeabi-v7a "$shelf/tegra2-phone" "$shelf/a53-phone" | sed -n 2,3p | cut -c1-21)
@@ -264,7 +265,7 @@ python3 - "$errors.csv" "$shelf" <<'EOF' || fail "the CSV, read back"
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="")))
 assert rows[0][:4] == ["phone", "folder", "not_read", "armeabi"], rows[0]
-assert len(rows) == 6 and all(len(r) == 11 for r in rows), rows
+assert len(rows) == 8 and all(len(r) == 11 for r in rows), rows
 assert rows[1][0] == "Fixture A53, 64-bit apps only" and rows[1][5] == "yes", rows[1]
 assert rows[3][1] == sys.argv[2] + "/empty-capture" and rows[3][2] == "cpuinfo: it holds nothing", rows[3]
 EOF
@@ -272,8 +273,8 @@ EOF
 # not read, and a summary whose counts are the objects' own.
 json=$(report --json --shelf "$shelf")
 echo "$json" | jq -e -s '
-	(map(select(.abi)) | length) == 24 and (map(select(.not_read)) | length) == 2 and
-	(.[-1].summary.phones == 3) and (.[-1].summary.not_read == 2) and
+	(map(select(.abi)) | length) == 48 and (map(select(.not_read)) | length) == 1 and
+	(.[-1].summary.phones == 6) and (.[-1].summary.not_read == 1) and
 	(map(select(.abi)) as $answers | .[-1].summary.builds | all(. as $b |
 		$b.runs == ($answers | map(select(.abi == $b.abi and .runs == true)) | length) and
 		$b.cannot == ($answers | map(select(.abi == $b.abi and .runs == false)) | length) and
@@ -354,7 +355,8 @@ for entry in "|0 files given" "a b|2 files given" "--json|0 files given" "- - -|
 	[ $status -eq 2 ] || fail "arguments '$args' exit $status, not 2"
 	first=$(echo "$err" | head -1) second=$(echo "$err" | sed -n 2p)
 	case $first in "cpu-report: ${entry#*|}"*) ;; *) fail "arguments '$args': no reason named, but: $first" ;; esac
-	case $second in "usage: cpu-report"*) ;; *) fail "arguments '$args': no usage after the reason" ;; esac
+	[ "$second" = "cpu-report: --help says how to call it" ] || fail "arguments '$args': not one line on the help after the reason: $second"
+	[ "$(echo "$err" | wc -l)" -eq 2 ] || fail "arguments '$args': more than the reason and the help's line"
 done
 
 # A file that cannot be read answers nothing: named with the reason, exit 1.

@@ -14,8 +14,9 @@ namespace
 {
 
 /* The options that take a value. */
-enum Valued { kAbi, kAbilist, kShelf, kValuedCount };
-constexpr const char *kValued[kValuedCount] = {"--abi", "--abilist", "--shelf"};
+enum Valued { kAbi, kAbilist, kShelf, kShip, kValuedCount };
+constexpr const char *kValued[kValuedCount] = {"--abi", "--abilist", "--shelf",
+					       "--ship"};
 
 /* The value of @arg if it is option @name, inline or as the next argument. */
 bool optionValue(const char *arg, const char *name, bool *matched,
@@ -81,6 +82,13 @@ bool parseOne(int argc, char **argv, int *i, bool *filesOnly, Arguments *args,
 		}
 		if (o == kAbi)
 			return addBuild(args, value, why);
+		if (o == kShip) {
+			if (args->ship.given) {
+				why->add("--ship given twice");
+				return false;
+			}
+			return parseShipped(value, &args->ship, why);
+		}
 		const char **slot =
 		    o == kAbilist ? &args->abilist : &args->shelf;
 		if (*slot != nullptr) {
@@ -169,17 +177,21 @@ bool parseArguments(int argc, char **argv, Arguments *args, Message *why)
 void printUsage(FILE *out)
 {
 	fputs(
-	    "usage: cpu-report [--json] [--abi NAME]... [--abilist FILE] "
-	    "[--] CPUINFO [PRESENT POSSIBLE]\n"
-	    "       cpu-report [--json | --csv] [--abi NAME]... DIR...\n"
-	    "       cpu-report [--json | --csv] [--abi NAME]... --shelf ROOT\n"
+	    "usage: cpu-report [--json] [--abi NAME]... [--ship ABIS] "
+	    "[--abilist FILE]\n"
+	    "                  [--] CPUINFO [PRESENT POSSIBLE]\n"
+	    "       cpu-report [--json | --csv] [--abi NAME]... [--ship ABIS] "
+	    "DIR...\n"
+	    "       cpu-report [--json | --csv] [--abi NAME]... [--ship ABIS] "
+	    "--shelf ROOT\n"
 	    "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
 	    "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present "
 	    "and possible\n"
 	    "  -                  standard input, for one of the files\n"
 	    "  DIR                a device folder, as cpu-report-capture "
 	    "writes it: cpuinfo,\n"
-	    "                     present, possible, abilist and device\n"
+	    "                     present, possible, abilist and device "
+	    "(only cpuinfo needed)\n"
 	    "  --shelf ROOT       every device folder under ROOT\n"
 	    "  --abi NAME         only the build for NAME, which may be "
 	    "given again for\n"
@@ -194,6 +206,11 @@ void printUsage(FILE *out)
 	fputs("\n"
 	      "  --abilist FILE     what 'adb shell getprop "
 	      "ro.product.cpu.abilist' printed\n"
+	      "  --ship ABIS        the builds the app ships, as "
+	      "\"arm64-v8a,armeabi-v7a\":\n"
+	      "                     which one each phone installs, who is "
+	      "left out, who runs\n"
+	      "                     one translated\n"
 	      "  --json             one JSON object a line per build (and "
 	      "phone, then a summary)\n"
 	      "  --csv              the shelf's table as CSV\n"

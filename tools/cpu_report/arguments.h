@@ -7,6 +7,7 @@
 
 #include <stdio.h>
 
+#include "tools/cpu_report/install.h"
 #include "tools/cpu_report/message.h"
 #include "tools/cpu_report/needs.h"
 
@@ -20,6 +21,7 @@ struct Arguments {
 	bool version = false;
 	const char *abilist = nullptr;
 	const char *shelf = nullptr;        // --shelf ROOT
+	ShippedBuilds ship;                 // --ship ABI[,ABI...]
 	bool folders = false;               // the files are device folders
 	const char *const *files = nullptr; // the files or folders, in order
 	int fileCount = 0;

@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -77,10 +78,21 @@ bool readInput(Input *input, char *buffer)
 		input->name.add("standard input");
 	else
 		input->name.addEscaped({input->path, strlen(input->path)}, 200);
+	const int flags =
+	    O_RDONLY | O_CLOEXEC | (input->regularOnly ? O_NONBLOCK : 0);
 	const plumatorine::FileDescriptor opened(
-	    standardInput ? -1 : open(input->path, O_RDONLY | O_CLOEXEC));
+	    standardInput ? -1 : open(input->path, flags));
 	const int fd = standardInput ? STDIN_FILENO : opened.get();
 	int error = fd < 0 ? errno : 0;
+	if (error == 0 && input->regularOnly) {
+		struct stat st;
+		if (fstat(fd, &st) != 0)
+			error = errno;
+		else if (!S_ISREG(st.st_mode)) {
+			input->notRegular = true;
+			return false;
+		}
+	}
 	size_t length = 0;
 	while (error == 0 && length <= kInputBound) {
 		const ssize_t got =

@@ -20,6 +20,8 @@ struct Input {
 	Message name;               // as shown: escaped, "standard input"
 	int error = 0;              // errno of a failed open or read
 	bool tooLarge = false;      // held more than kInputBound bytes
+	bool regularOnly = false;   // refuse what is not a regular file
+	bool notRegular = false;    // refused: a FIFO, a device, a folder
 	Text text;                  // the decoded text, when read
 };
 
@@ -31,9 +33,11 @@ struct Input {
  * Decodes what it read in place: a UTF-16 text (what PowerShell's ">"
  * writes, with or without its byte-order mark) becomes its code units, one
  * byte each ("?" past ASCII), and each run of carriage returns before a line
- * feed is dropped (adb shell on a terminal adds them).  Returns false, with
- * @input->error or @input->tooLarge set, when the file cannot be read or is
- * too large.
+ * feed is dropped (adb shell on a terminal adds them).  With
+ * @input->regularOnly, a path that is no regular file is opened without
+ * waiting and refused (a FIFO would hang the read).  Returns false, with
+ * @input->error, @input->tooLarge or @input->notRegular set, when the file
+ * cannot be read, is too large or is refused.
  */
 bool readInput(Input *input, char *buffer);
 

@@ -54,6 +54,23 @@ Install withAbilist(const ShippedBuilds &builds, const PhoneReport &phone,
 
 } // namespace
 
+const char *installsCell(const Install &install, const char *leftOut)
+{
+	switch (install.kind) {
+	case Installs::kBuild: return kBuildNeeds[install.build].abi;
+	case Installs::kLeftOut: return leftOut;
+	case Installs::kCannotTell: break;
+	}
+	return "?";
+}
+
+const char *translatedCell(const Install &install)
+{
+	return install.translated == 1   ? "yes"
+	       : install.translated == 0 ? "no"
+					 : "";
+}
+
 bool parseShipped(const char *list, ShippedBuilds *builds, Message *why)
 {
 	const char *p = list;
@@ -78,8 +95,16 @@ bool parseShipped(const char *list, ShippedBuilds *builds, Message *why)
 }
 
 Install installOf(const ShippedBuilds &builds, const PhoneReport &phone,
-		  const AbiList &abis)
+		  const AbiList &abis, int sdk)
 {
+	if (sdk >= 0 && sdk < kLibraryApiLevel) {
+		Install old;
+		old.kind = Installs::kLeftOut;
+		old.why.add("it runs Android SDK %d, below the library's %d: "
+			    "an app that ships it cannot install there",
+			    sdk, kLibraryApiLevel);
+		return old;
+	}
 	if (abis.given)
 		return withAbilist(builds, phone, abis);
 	const CaptureEvidence &evidence = phone.evidence;

@@ -7,6 +7,7 @@
 #ifndef PLUMATORINE_TOOLS_CPU_REPORT_INSTALL_H
 #define PLUMATORINE_TOOLS_CPU_REPORT_INSTALL_H
 
+#include "tools/cpu_report/install_kind.h"
 #include "tools/cpu_report/message.h"
 #include "tools/cpu_report/needs.h"
 #include "tools/cpu_report/phone.h"
@@ -27,16 +28,6 @@ struct ShippedBuilds {
  */
 bool parseShipped(const char *list, ShippedBuilds *builds, Message *why);
 
-enum class Installs { kBuild, kLeftOut, kCannotTell };
-
-/* What a phone installs: its build, or why not. */
-struct Install {
-	Installs kind = Installs::kCannotTell;
-	size_t build = kBuildCount; // kBuildNeeds' index, for kBuild
-	int translated = -1;        // 1 or 0 for kBuild, -1 where not known
-	Message why;
-};
-
 /*
  * installOf - what @phone (its verdicts and evidence, and @abis as read)
  * installs of @builds
@@ -47,9 +38,11 @@ struct Install {
  * that would come first cannot tell, and where only a translated build of
  * another family could run; left out where every shipped build cannot run.
  * Translated: the build is of another family than the capture's processor.
+ * Below the library's API level (@sdk, -1 where not known) the phone is
+ * left out: an app that ships the library cannot install there.
  */
 Install installOf(const ShippedBuilds &builds, const PhoneReport &phone,
-		  const AbiList &abis);
+		  const AbiList &abis, int sdk);
 
 } // namespace cpureport
 

@@ -41,8 +41,10 @@ int main(int argc, char **argv)
 	Arguments args;
 	Message why;
 	if (!parseArguments(argc, argv, &args, &why)) {
-		fprintf(stderr, "cpu-report: %s\n", why.text());
-		printUsage(stderr);
+		fprintf(stderr,
+			"cpu-report: %s\ncpu-report: --help says how to call "
+			"it\n",
+			why.text());
 		return 2;
 	}
 	if (args.help || args.version) {
@@ -55,12 +57,19 @@ int main(int argc, char **argv)
 			       PLUMATORINETEST_VERSION_PATCH);
 		return outputWritten() ? 0 : 1;
 	}
-	if (args.folders)
-		return printShelf(args.files, args.fileCount, args.shelf,
-				  args.only, args.onlyCount,
-				  args.json  ? ShelfFormat::kJson
-				  : args.csv ? ShelfFormat::kCsv
-					     : ShelfFormat::kText);
+	if (args.folders) {
+		ShelfRequest request;
+		request.folders = args.files;
+		request.count = args.fileCount;
+		request.root = args.shelf;
+		request.only = args.only;
+		request.onlyCount = args.onlyCount;
+		request.ship = args.ship;
+		request.format = args.json  ? ShelfFormat::kJson
+				 : args.csv ? ShelfFormat::kCsv
+					    : ShelfFormat::kText;
+		return printShelf(request);
+	}
 
 	static char buffers[4][kInputBound + 1];
 	Input inputs[4];
@@ -100,7 +109,7 @@ int main(int argc, char **argv)
 		    &phone);
 	if (!args.json)
 		printWarnings(phone.warnings);
-	const AnswerContext run = {&inputs[0].name, abis.given, haveLists,
+	const AnswerContext run = {inputs[0].name.text(), abis.given, haveLists,
 				   &phone.warnings, nullptr};
 	const size_t count = args.onlyCount > 0 ? args.onlyCount : kBuildCount;
 	for (size_t i = 0; i < count; i++) {
@@ -110,6 +119,13 @@ int main(int argc, char **argv)
 			printJson(run, a);
 		else
 			printText(run, a);
+	}
+	if (args.ship.given) {
+		const Install install = installOf(args.ship, phone, abis, -1);
+		if (args.json)
+			printJsonInstall(run, install);
+		else
+			printTextInstall(install);
 	}
 	return outputWritten() ? 0 : 1;
 }

@@ -44,31 +44,47 @@ size_t utf8Sequence(const unsigned char *p, size_t left)
 
 } // namespace
 
-void Message::add(const char *format, ...)
+void appendFormatted(char *text, size_t capacity, size_t *length,
+		     const char *format, va_list args)
 {
-	const size_t room = sizeof text_ - length_;
-	va_list args;
-	va_start(args, format);
-	const int wrote = vsnprintf(text_ + length_, room, format, args);
-	va_end(args);
+	const size_t room = capacity - *length;
+	const int wrote = vsnprintf(text + *length, room, format, args);
 	if (wrote < 0)
 		return;
 	if (static_cast<size_t>(wrote) < room) {
-		length_ += static_cast<size_t>(wrote);
+		*length += static_cast<size_t>(wrote);
 		return;
 	}
 	/* Cut: back to the start of a character. */
-	length_ = sizeof text_ - 1;
-	while (length_ > 0 &&
-	       (static_cast<unsigned char>(text_[length_ - 1]) & 0xC0) == 0x80)
-		length_--;
-	if (length_ > 0 &&
-	    static_cast<unsigned char>(text_[length_ - 1]) >= 0xC0)
-		length_--;
-	text_[length_] = '\0';
+	size_t kept = capacity - 1;
+	while (kept > 0 &&
+	       (static_cast<unsigned char>(text[kept - 1]) & 0xC0) == 0x80)
+		kept--;
+	if (kept > 0 && static_cast<unsigned char>(text[kept - 1]) >= 0xC0)
+		kept--;
+	text[kept] = '\0';
+	*length = kept;
 }
 
-void Message::addEscaped(Text bytes, size_t limit)
+namespace
+{
+
+void appendf(char *text, size_t capacity, size_t *length, const char *format,
+	     ...) __attribute__((format(printf, 4, 5)));
+
+void appendf(char *text, size_t capacity, size_t *length, const char *format,
+	     ...)
+{
+	va_list args;
+	va_start(args, format);
+	appendFormatted(text, capacity, length, format, args);
+	va_end(args);
+}
+
+} // namespace
+
+void appendEscaped(char *text, size_t capacity, size_t *length, Text bytes,
+		   size_t limit)
 {
 	const unsigned char *p =
 	    reinterpret_cast<const unsigned char *>(bytes.data);
@@ -78,15 +94,16 @@ void Message::addEscaped(Text bytes, size_t limit)
 		const size_t n =
 		    p[i] >= 0x80 ? utf8Sequence(p + i, shown - i) : 1;
 		if (n == 1 && p[i] >= 0x20 && p[i] < 0x7F && p[i] != '\\')
-			add("%c", p[i]);
+			appendf(text, capacity, length, "%c", p[i]);
 		else if (n > 1)
-			add("%.*s", static_cast<int>(n), bytes.data + i);
+			appendf(text, capacity, length, "%.*s",
+				static_cast<int>(n), bytes.data + i);
 		else
-			add("\\x%02X", p[i]);
+			appendf(text, capacity, length, "\\x%02X", p[i]);
 		i += n > 0 ? n : 1;
 	}
 	if (shown < bytes.length)
-		add("...");
+		appendf(text, capacity, length, "...");
 }
 
 Message escaped(Text bytes, size_t limit)

@@ -7,6 +7,7 @@
 #ifndef PLUMATORINE_TOOLS_CPU_REPORT_MESSAGE_H
 #define PLUMATORINE_TOOLS_CPU_REPORT_MESSAGE_H
 
+#include <stdarg.h>
 #include <stddef.h>
 
 #include "cpu/text_scan.h"
@@ -16,7 +17,14 @@ namespace cpureport
 
 using plumatorine::Text;
 
-class Message
+/* The workings of a BasicMessage, over its buffer of @capacity bytes. */
+void appendFormatted(char *text, size_t capacity, size_t *length,
+		     const char *format, va_list args);
+void appendEscaped(char *text, size_t capacity, size_t *length, Text bytes,
+		   size_t limit);
+
+/* A line of at most @Capacity - 1 bytes. */
+template <size_t Capacity> class BasicMessage
 {
 public:
 	/*
@@ -24,7 +32,13 @@ public:
 	 * text or other Messages.  What does not fit is cut, at a character's
 	 * boundary.
 	 */
-	void add(const char *format, ...) __attribute__((format(printf, 2, 3)));
+	void add(const char *format, ...) __attribute__((format(printf, 2, 3)))
+	{
+		va_list args;
+		va_start(args, format);
+		appendFormatted(text_, Capacity, &length_, format, args);
+		va_end(args);
+	}
 
 	/*
 	 * Appends the first @limit bytes of @bytes, from an input: printable
@@ -32,7 +46,10 @@ public:
 	 * DEL, "\" and every byte of ill-formed UTF-8 as \xHH; "..." where
 	 * bytes were left out.
 	 */
-	void addEscaped(Text bytes, size_t limit = 64);
+	void addEscaped(Text bytes, size_t limit = 64)
+	{
+		appendEscaped(text_, Capacity, &length_, bytes, limit);
+	}
 
 	const char *text() const
 	{
@@ -44,9 +61,17 @@ public:
 	}
 
 private:
-	char text_[480] = "";
+	char text_[Capacity] = "";
 	size_t length_ = 0;
 };
+
+using Message = BasicMessage<480>;
+
+/* The longest path a folder has (PATH_MAX), in bytes. */
+inline constexpr size_t kPathBytes = 4096;
+
+/* A folder's path, escaped whole: at most four bytes shown a byte. */
+using PathMessage = BasicMessage<4 * kPathBytes + 1>;
 
 /* A Message of the escaped @bytes. */
 Message escaped(Text bytes, size_t limit = 64);

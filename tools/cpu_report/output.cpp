@@ -67,20 +67,20 @@ void printJsonDevice(const DeviceFile &device)
 {
 	const struct {
 		const char *key;
-		const Message &value;
-	} fields[] = {{"folder", device.folder},
-		      {"name", device.name},
-		      {"manufacturer", device.manufacturer},
-		      {"model", device.model},
-		      {"sdk", device.sdk},
-		      {"serial", device.serial}};
+		const char *value; // empty: not said
+	} fields[] = {{"folder", device.folder.text()},
+		      {"name", device.name.text()},
+		      {"manufacturer", device.manufacturer.text()},
+		      {"model", device.model.text()},
+		      {"sdk", device.sdk.text()},
+		      {"serial", device.serial.text()}};
 	const char *separator = "{";
 	for (const auto &f : fields) {
 		printf("%s\"%s\": ", separator, f.key);
-		if (f.value.empty())
+		if (*f.value == '\0')
 			fputs("null", stdout);
 		else
-			printJsonString(f.value.text());
+			printJsonString(f.value);
 		separator = ", ";
 	}
 	putchar('}');
@@ -114,7 +114,7 @@ void printJson(const AnswerContext &run, const BuildAnswer &answer)
 {
 	const Verdict &v = answer.verdict;
 	printf("{\"input\": ");
-	printJsonString(run.input->text());
+	printJsonString(run.input);
 	if (run.device != nullptr) {
 		printf(", \"device\": ");
 		printJsonDevice(*run.device);
@@ -172,6 +172,45 @@ void printJson(const AnswerContext &run, const BuildAnswer &answer)
 	}
 	printf("], \"count\": %d, \"report\": ", a.count);
 	printJsonString(answer.report);
+	puts("}");
+}
+
+void printTextInstall(const Install &install)
+{
+	switch (install.kind) {
+	case Installs::kBuild:
+		printf("== installs %s: %s\n", kBuildNeeds[install.build].abi,
+		       install.why.text());
+		if (install.translated == 1)
+			printf("note: %s runs translated there\n",
+			       kBuildNeeds[install.build].abi);
+		return;
+	case Installs::kLeftOut:
+		printf("== installs none, left out: %s\n", install.why.text());
+		return;
+	case Installs::kCannotTell: break;
+	}
+	printf("== installs: cannot tell: %s\n", install.why.text());
+}
+
+void printJsonInstall(const AnswerContext &run, const Install &install)
+{
+	printf("{\"input\": ");
+	printJsonString(run.input);
+	if (run.device != nullptr) {
+		printf(", \"device\": ");
+		printJsonDevice(*run.device);
+	}
+	printf(", \"installs\": ");
+	if (install.kind == Installs::kCannotTell)
+		fputs("null", stdout);
+	else
+		printJsonString(installsCell(install, ""));
+	printf(", \"translated\": %s, \"installs_why\": ",
+	       install.translated == 1   ? "true"
+	       : install.translated == 0 ? "false"
+					 : "null");
+	printJsonString(install.why.text());
 	puts("}");
 }
 

@@ -8,6 +8,8 @@
 
 #include "cpu/answers.h"
 #include "report/feature_report.h"
+#include "tools/cpu_report/device_file.h"
+#include "tools/cpu_report/install_kind.h"
 #include "tools/cpu_report/verdict.h"
 
 namespace cpureport
@@ -22,16 +24,9 @@ struct BuildAnswer {
 	char report[plumatorine::kReportCapacity];
 };
 
-/* What a device folder's "device" file says of the phone. */
-struct DeviceFile {
-	Message folder;                           // as given, escaped
-	Message manufacturer, model, sdk, serial; // empty where not said
-	Message name; // "manufacturer model", or the folder's own name
-};
-
 /* What every build's output shares. */
 struct AnswerContext {
-	const Message *input; // the capture's name, as shown
+	const char *input; // the capture's name, as shown
 	bool abilistKnown;
 	bool haveLists;
 	const Warnings *warnings;
@@ -52,6 +47,16 @@ void printText(const AnswerContext &run, const BuildAnswer &answer);
  * UTF-8 whatever the inputs held.
  */
 void printJson(const AnswerContext &run, const BuildAnswer &answer);
+
+/* Prints what the phone installs of the builds shipped, as text. */
+void printTextInstall(const Install &install);
+
+/*
+ * Prints what the phone installs as one JSON object: "installs" (the ABI,
+ * "" where left out, null where not known), "translated" (true, false or
+ * null) and "installs_why".
+ */
+void printJsonInstall(const AnswerContext &run, const Install &install);
 
 /* Prints each warning on stderr, "cpu-report: warning: ...". */
 void printWarnings(const Warnings &warnings);

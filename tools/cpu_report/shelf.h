@@ -8,30 +8,37 @@
 
 #include <stddef.h>
 
-#include "tools/cpu_report/needs.h"
+#include "tools/cpu_report/install.h"
 
 namespace cpureport
 {
 
 enum class ShelfFormat { kText, kJson, kCsv };
 
+/* What to read and how to show it. */
+struct ShelfRequest {
+	const char *const *folders = nullptr; // the folders, in order; or
+	int count = 0;
+	const char *root = nullptr;   // every folder under it, by name
+	const size_t *only = nullptr; // the builds to answer for
+	size_t onlyCount = 0;         // (kBuildNeeds' indexes); 0: all
+	ShippedBuilds ship;           // .given: --ship
+	ShelfFormat format = ShelfFormat::kText;
+};
+
 /*
- * printShelf - reads each device folder and prints what every build makes
- * of the phones
- * @folders, @count: the folders, in order; or, with @root, nullptr and 0
- * @root:   every folder under it, by name; nullptr for @folders
- * @only, @onlyCount: the builds to answer for (kBuildNeeds' indexes), or
- *          0 for every build
+ * printShelf - reads each device folder of @request and prints what every
+ * build makes of the phones
  *
- * A folder holds cpuinfo, present, possible and abilist, and may hold
- * device (manufacturer=, model=, sdk=, serial= lines).  One that is not a
- * capture, or lacks a file, is named with the reason and counted as not
- * read.  Memory: one phone's files at a time, and the summary's counts.
- * Returns the exit status: 0, or 1 where a folder was not read or output
- * failed, or ROOT cannot be listed.
+ * A folder holds cpuinfo and may hold present and possible, abilist and
+ * device (folder.h).  One that is not read is named with the reason and
+ * counted.  In the text and CSV formats each phone's warnings go to
+ * standard error, named by folder.  Memory: one phone's files at a time,
+ * the names of a root's folders, and the summary's counts.  Returns the
+ * exit status: 0; 1 where a folder was not read, none was read, the root
+ * cannot be listed (said before any output) or output failed.
  */
-int printShelf(const char *const *folders, int count, const char *root,
-	       const size_t *only, size_t onlyCount, ShelfFormat format);
+int printShelf(const ShelfRequest &request);
 
 } // namespace cpureport
 
