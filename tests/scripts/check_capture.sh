@@ -99,6 +99,12 @@ refused "a failing command" \
 [ ! -e "$work/broken" ] || fail "a failing command: a folder was left"
 echo "cat /proc/cpuinfo" >"$STANDIN_ADB_ROOT/broken/fails"
 refused "a failed cpuinfo" 'cpuinfo holds no field a kernel writes' -s broken "$work/broken"
+# What the script takes for a kernel's cpuinfo, cpu-report reads as one.
+rm "$STANDIN_ADB_ROOT/broken/fails"
+printf 'Serial\t\t: 00000000\nRevision\t: a02082\n' >"$STANDIN_ADB_ROOT/broken/cpuinfo"
+refused "a cpuinfo of no kernel field cpu-report knows" 'cpuinfo holds no field a kernel writes' -s broken "$work/broken"
+cp "$fixtures/arm64.cpuinfo" "$STANDIN_ADB_ROOT/broken/cpuinfo"
+echo "cat /proc/cpuinfo" >"$STANDIN_ADB_ROOT/broken/fails"
 rm "$STANDIN_ADB_ROOT/broken/fails"
 sed -i 's/^ro.product.cpu.abilist=.*/ro.product.cpu.abilist=/' "$STANDIN_ADB_ROOT/broken/props"
 refused "an empty abilist" 'abilist holds no ABI names' -s broken "$work/broken"

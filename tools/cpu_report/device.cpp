@@ -118,22 +118,10 @@ void countCores(Text cpuinfo, CaptureEvidence *d)
 /* Whether the capture holds a field that some kernel's cpuinfo writes. */
 bool hasKernelField(Text text)
 {
-	static const char *const kFields[] = {"processor",
-					      "Processor",
-					      "model name",
-					      "Features",
-					      "CPU architecture",
-					      "CPU implementer",
-					      "BogoMIPS",
-					      "bogomips",
-					      "flags",
-					      "vendor_id",
-					      "Hardware",
-					      "cpu model",
-					      "system type",
-					      "isa",
-					      "hart",
-					      "mmu"};
+	/* kernel_fields, one a line, which cpu-report-capture reads too. */
+	static const char *const kFields[] = {
+#include "tools/cpu_report/kernel_fields.inc"
+	};
 	Text value;
 	for (const char *field : kFields)
 		if (findInfoField(text, field, &value))
