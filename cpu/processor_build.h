@@ -61,9 +61,9 @@ constexpr bool readsCpuinfo(const ProcessorBuild &build)
 }
 
 /* Every build an app ships or has shipped. */
-inline constexpr ProcessorBuild kProcessorBuilds[] = {
-    kArmeabiBuild, kArmeabiV7aBuild, kArm64V8aBuild, kX86Build,
-    kX86_64Build,  kMipsBuild,       kMips64Build,   kRiscv64Build};
+inline constexpr const ProcessorBuild *kProcessorBuilds[] = {
+    &kArmeabiBuild, &kArmeabiV7aBuild, &kArm64V8aBuild, &kX86Build,
+    &kX86_64Build,  &kMipsBuild,       &kMips64Build,   &kRiscv64Build};
 
 /* The build for the processor this code is compiled for. */
 #if defined(__arm__) && __ARM_ARCH >= 7

@@ -106,7 +106,7 @@ out=$(timeout 20 "${run[@]}" "$tool" --shelf "$work/shelf/" 2>"$work/err")
 status=$?
 [ $status -ne 124 ] || fail "a FIFO hung the shelf"
 [ $status -eq 1 ] || fail "a shelf with a FIFO: exit $status, not 1"
-echo "$out" | grep -qF "$work/shelf/a53-phone: not read: possible: not a regular file" ||
+echo "$out" | grep -qF "$work/shelf/a53-phone: not read: $work/shelf/a53-phone/possible is not a regular file: refused" ||
 	fail "the FIFO is not named: $out"
 case $out in *"//"*) fail "ROOT/ gave a path with //: $out" ;; esac
 case $out in *partial*) fail "a partial folder was read: $out" ;; esac

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "cpu/x86_features.h"
-#include "tools/cpu_report/device.h"
+#include "tools/cpu_report/x86_flags.h"
 
 namespace
 {

@@ -200,7 +200,7 @@ void printUsage(FILE *out)
 	    out);
 	const char *separator = "\n                     ";
 	for (const BuildNeeds &needs : kBuildNeeds) {
-		fprintf(out, "%s%s", separator, needs.abi);
+		fprintf(out, "%s%s", separator, needs.build->abi);
 		separator = ", ";
 	}
 	fputs("\n"

@@ -71,6 +71,21 @@ size_t withoutAddedReturns(char *buffer, size_t length)
 
 } // namespace
 
+Message unreadReason(const Input &input)
+{
+	Message m;
+	if (input.tooLarge)
+		m.add("%s holds more than %zu bytes (1 MiB), more than any "
+		      "capture: refused",
+		      input.name.text(), kInputBound);
+	else if (input.notRegular)
+		m.add("%s is not a regular file: refused", input.name.text());
+	else
+		m.add("cannot read %s: %s", input.name.text(),
+		      strerror(input.error));
+	return m;
+}
+
 bool readInput(Input *input, char *buffer)
 {
 	const bool standardInput = strcmp(input->path, "-") == 0;

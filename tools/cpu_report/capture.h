@@ -41,6 +41,9 @@ struct Input {
  */
 bool readInput(Input *input, char *buffer);
 
+/* Why @input was not read, naming it: for every caller of readInput(). */
+Message unreadReason(const Input &input);
+
 /* The first @capacity bytes of @text: what the library reads of the file. */
 inline Text libraryPart(Text text, size_t capacity)
 {

@@ -27,8 +27,7 @@ const char *shortName(const char *name)
 
 plumatorine::FeatureNames featuresOf(size_t index)
 {
-	return plumatorine::featureNames(
-	    plumatorine::kProcessorBuilds[index].family);
+	return plumatorine::featureNames(kBuildNeeds[index].build->family);
 }
 
 Message cellOf(const BuildAnswer &a)

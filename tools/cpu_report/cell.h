@@ -26,9 +26,9 @@ plumatorine::FeatureNames featuresOf(size_t index);
 constexpr size_t mostFeatures()
 {
 	size_t most = 0;
-	for (const plumatorine::ProcessorBuild &build :
-	     plumatorine::kProcessorBuilds) {
-		const size_t n = plumatorine::featureNames(build.family).count;
+	for (const BuildNeeds &needs : kBuildNeeds) {
+		const size_t n =
+		    plumatorine::featureNames(needs.build->family).count;
 		most = n > most ? n : most;
 	}
 	return most;

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "cpu/arm_features.h"
-#include "cpu/x86_features.h"
 
 namespace cpureport
 {
@@ -257,48 +256,6 @@ Text make32BitView(Text cpuinfo, char *copy)
 	for (size_t i = 0; i < value.length; i++)
 		in[i] = i == 0 ? '8' : ' ';
 	return {copy, cpuinfo.length};
-}
-
-namespace
-{
-
-/* The kernel's names in "flags" for the CPUID bits the x86 builds ask. */
-struct X86Flag {
-	CpuFeatureMask feature;
-	const char *flag;
-};
-
-constexpr X86Flag kX86Flags[] = {
-    {ANDROID_CPU_X86_FEATURE_SSSE3, "ssse3"},
-    {ANDROID_CPU_X86_FEATURE_MOVBE, "movbe"},
-    {ANDROID_CPU_X86_FEATURE_POPCNT, "popcnt"},
-};
-
-/* Whether every feature that CPUID reports to the library has a flag. */
-constexpr bool everyCpuidFeatureNamed()
-{
-	for (const plumatorine::CpuidFeature &c :
-	     plumatorine::kCpuidLeaf1EcxFeatures) {
-		bool named = false;
-		for (const X86Flag &f : kX86Flags)
-			named = named || f.feature == c.feature;
-		if (!named)
-			return false;
-	}
-	return true;
-}
-static_assert(everyCpuidFeatureNamed(),
-	      "a flag name for each feature the library asks CPUID");
-
-} // namespace
-
-CpuFeatureMask x86FeaturesFromFlags(Text flags)
-{
-	CpuFeatureMask features = 0;
-	for (const X86Flag &f : kX86Flags)
-		if (textHasWord(flags, f.flag))
-			features |= f.feature;
-	return features;
 }
 
 } // namespace cpureport

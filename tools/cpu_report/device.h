@@ -76,14 +76,6 @@ CaptureEvidence evidenceOf(Text cpuinfo, Warnings *warnings);
  */
 Text make32BitView(Text cpuinfo, char *copy);
 
-/*
- * x86FeaturesFromFlags - the feature bits that a kernel's "flags" value
- * names: the kernel's view of the CPUID bits the x86 builds ask ("ssse3",
- * "movbe", "popcnt")
- * @flags: the value, a blank-separated list of flags
- */
-CpuFeatureMask x86FeaturesFromFlags(Text flags);
-
 /* Whether @text begins with @prefix. */
 bool startsWith(Text text, const char *prefix);
 

@@ -42,18 +42,6 @@ bool holdsDeviceFolders(const char *path)
 	return found;
 }
 
-/* Why @input could not be read, for a folder's reason. */
-void sayUnread(const Input &input, const char *name, Message *why)
-{
-	why->add("%s: ", name);
-	if (input.tooLarge)
-		why->add("more than 1 MiB");
-	else if (input.notRegular)
-		why->add("not a regular file");
-	else
-		why->add("%s", strerror(input.error));
-}
-
 } // namespace
 
 bool readFolder(const char *path, FolderReading *reading, Message *why)
@@ -85,7 +73,7 @@ bool readFolder(const char *path, FolderReading *reading, Message *why)
 				    escaped({path, strlen(path)}, 200).text());
 			return false;
 		}
-		sayUnread(inputs[f], kFileNames[f], why);
+		why->add("%s", unreadReason(inputs[f]).text());
 		return false;
 	}
 	readDeviceFile(path, read[kDevice] ? inputs[kDevice].text : Text{},

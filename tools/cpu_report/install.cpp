@@ -57,7 +57,7 @@ Install withAbilist(const ShippedBuilds &builds, const PhoneReport &phone,
 const char *installsCell(const Install &install, const char *leftOut)
 {
 	switch (install.kind) {
-	case Installs::kBuild: return kBuildNeeds[install.build].abi;
+	case Installs::kBuild: return kBuildNeeds[install.build].build->abi;
 	case Installs::kLeftOut: return leftOut;
 	case Installs::kCannotTell: break;
 	}
@@ -138,7 +138,7 @@ Install installOf(const ShippedBuilds &builds, const PhoneReport &phone,
 		    phone.builds[b].verdict.runs != Runs::kNo) {
 			i.why.add("only %s, of another processor, could run "
 				  "there, translated: the abilist tells",
-				  kBuildNeeds[b].abi);
+				  kBuildNeeds[b].build->abi);
 			return i;
 		}
 	i.kind = Installs::kLeftOut;

@@ -80,15 +80,7 @@ int main(int argc, char **argv)
 		if (inputs[i].path == nullptr ||
 		    readInput(&inputs[i], buffers[i]))
 			continue;
-		Message error;
-		if (inputs[i].tooLarge)
-			error.add("%s holds more than %zu bytes (1 MiB), more "
-				  "than any capture: refused",
-				  inputs[i].name.text(), kInputBound);
-		else
-			error.add("cannot read %s: %s", inputs[i].name.text(),
-				  strerror(inputs[i].error));
-		printError(error, args.json);
+		printError(unreadReason(inputs[i]), args.json);
 		outputWritten();
 		return 1;
 	}

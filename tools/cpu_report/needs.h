@@ -2,7 +2,8 @@
 /*
  * What each build's code needs of a device: the architecture and process
  * width it runs as, and what its compiler flags let the compiler use.  One
- * row per build of cpu/processor_build.h's table, in its order.
+ * row per build of cpu/processor_build.h's table, in its order, each naming
+ * the library's row it is about.
  */
 #ifndef PLUMATORINE_TOOLS_CPU_REPORT_NEEDS_H
 #define PLUMATORINE_TOOLS_CPU_REPORT_NEEDS_H
@@ -42,7 +43,7 @@ enum class NeedKind {
 };
 
 struct BuildNeeds {
-	const char *abi;
+	const plumatorine::ProcessorBuild *build; // the library's row
 	Architecture architecture;
 	unsigned bits; // 32 or 64: the processes it runs as
 	NeedKind kind;
@@ -61,37 +62,32 @@ struct BuildNeeds {
  */
 // clang-format off
 inline constexpr BuildNeeds kBuildNeeds[] = {
-    {"armeabi",     Architecture::kArm,   32, NeedKind::kArmv5te,    {}, "ARMv5TE"},
-    {"armeabi-v7a", Architecture::kArm,   32, NeedKind::kArmv7Vfpv3, {}, "ARMv7 with VFPv3-D16"},
-    {"arm64-v8a",   Architecture::kArm,   64, NeedKind::kArm64,      {}, "a 64-bit ARM process"},
-    {"x86",         Architecture::kX86,   32, NeedKind::kX86,        {"cmov", "ssse3"}, "an i686 with SSSE3"},
-    {"x86_64",      Architecture::kX86,   64, NeedKind::kX86_64,     {"lm", "cmov", "cx8", "fpu", "fxsr", "mmx", "sse", "sse2", "ssse3", "sse4_1", "sse4_2", "popcnt", "cx16"}, "long mode, the x86-64 baseline with SSE4.2, POPCNT and CMPXCHG16B, and a 64-bit kernel"},
-    {"mips",        Architecture::kMips,  32, NeedKind::kMips,       {"mips32r1"}, "MIPS32 release 1, little-endian"},
-    {"mips64",      Architecture::kMips,  64, NeedKind::kMips,       {"mips64r6"}, "MIPS64 release 6, little-endian"},
-    {"riscv64",     Architecture::kRiscV, 64, NeedKind::kRiscv64,    {"i", "m", "a", "f", "d", "c", "v", "zba", "zbb", "zbs"}, "RV64GC with V, Zba, Zbb and Zbs"},
+    {&plumatorine::kArmeabiBuild,     Architecture::kArm,   32, NeedKind::kArmv5te,    {}, "ARMv5TE"},
+    {&plumatorine::kArmeabiV7aBuild, Architecture::kArm,   32, NeedKind::kArmv7Vfpv3, {}, "ARMv7 with VFPv3-D16"},
+    {&plumatorine::kArm64V8aBuild,   Architecture::kArm,   64, NeedKind::kArm64,      {}, "a 64-bit ARM process"},
+    {&plumatorine::kX86Build,         Architecture::kX86,   32, NeedKind::kX86,        {"cmov", "ssse3"}, "an i686 with SSSE3"},
+    {&plumatorine::kX86_64Build,      Architecture::kX86,   64, NeedKind::kX86_64,     {"lm", "cmov", "cx8", "fpu", "fxsr", "mmx", "sse", "sse2", "ssse3", "sse4_1", "sse4_2", "popcnt", "cx16"}, "long mode, the x86-64 baseline with SSE4.2, POPCNT and CMPXCHG16B, and a 64-bit kernel"},
+    {&plumatorine::kMipsBuild,        Architecture::kMips,  32, NeedKind::kMips,       {"mips32r1"}, "MIPS32 release 1, little-endian"},
+    {&plumatorine::kMips64Build,      Architecture::kMips,  64, NeedKind::kMips,       {"mips64r6"}, "MIPS64 release 6, little-endian"},
+    {&plumatorine::kRiscv64Build,     Architecture::kRiscV, 64, NeedKind::kRiscv64,    {"i", "m", "a", "f", "d", "c", "v", "zba", "zbb", "zbs"}, "RV64GC with V, Zba, Zbb and Zbs"},
 };
 // clang-format on
 
 inline constexpr size_t kBuildCount =
     sizeof kBuildNeeds / sizeof kBuildNeeds[0];
 
-/* Whether the two tables have the same builds in the same order. */
-constexpr bool sameBuilds()
+/* Whether every build of the library has its row, in the library's order. */
+constexpr bool everyBuild()
 {
 	if (kBuildCount != sizeof plumatorine::kProcessorBuilds /
 			       sizeof plumatorine::kProcessorBuilds[0])
 		return false;
-	for (size_t i = 0; i < kBuildCount; i++) {
-		const char *a = kBuildNeeds[i].abi;
-		const char *b = plumatorine::kProcessorBuilds[i].abi;
-		for (; *a != '\0' && *a == *b; a++, b++) {
-		}
-		if (*a != *b)
+	for (size_t i = 0; i < kBuildCount; i++)
+		if (kBuildNeeds[i].build != plumatorine::kProcessorBuilds[i])
 			return false;
-	}
 	return true;
 }
-static_assert(sameBuilds(),
+static_assert(everyBuild(),
 	      "kBuildNeeds needs one row per build of kProcessorBuilds, "
 	      "in its order");
 
@@ -112,8 +108,8 @@ inline size_t buildIndex(const char *abi, size_t length)
 {
 	size_t i = 0;
 	for (; i < kBuildCount; i++)
-		if (strlen(kBuildNeeds[i].abi) == length &&
-		    memcmp(kBuildNeeds[i].abi, abi, length) == 0)
+		if (strlen(kBuildNeeds[i].build->abi) == length &&
+		    memcmp(kBuildNeeds[i].build->abi, abi, length) == 0)
 			break;
 	return i;
 }

@@ -25,9 +25,10 @@ const char *featuresFrom(const BuildAnswer &answer)
 	if (!answer.verdict.featuresKnown)
 		return "none shown: the translator decides what the build's "
 		       "code sees";
-	if (answer.build->features == plumatorine::FeatureSource::kCpuid)
+	if (answer.needs->build->features == plumatorine::FeatureSource::kCpuid)
 		return "the kernel's flags line, its view of CPUID";
-	if (answer.build->features == plumatorine::FeatureSource::kArmCpuinfo)
+	if (answer.needs->build->features ==
+	    plumatorine::FeatureSource::kArmCpuinfo)
 		return answer.verdict.answersFrom32BitView
 			   ? "the ARM rules over the capture's 32-bit view"
 			   : "the ARM rules over the capture";
@@ -89,7 +90,7 @@ void printJsonDevice(const DeviceFile &device)
 void printText(const AnswerContext &run, const BuildAnswer &answer)
 {
 	const Verdict &v = answer.verdict;
-	printf("== %s: %s: %s\n", answer.needs->abi, runsWord(v.runs),
+	printf("== %s: %s: %s\n", answer.needs->build->abi, runsWord(v.runs),
 	       v.why.text());
 	if (!v.note.empty())
 		printf("note: %s\n", v.note.text());
@@ -120,7 +121,7 @@ void printJson(const AnswerContext &run, const BuildAnswer &answer)
 		printJsonDevice(*run.device);
 	}
 	printf(", \"abi\": ");
-	printJsonString(answer.needs->abi);
+	printJsonString(answer.needs->build->abi);
 	printf(", \"runs\": %s, \"why\": ", v.runs == Runs::kYes  ? "true"
 					    : v.runs == Runs::kNo ? "false"
 								  : "null");
@@ -179,11 +180,12 @@ void printTextInstall(const Install &install)
 {
 	switch (install.kind) {
 	case Installs::kBuild:
-		printf("== installs %s: %s\n", kBuildNeeds[install.build].abi,
+		printf("== installs %s: %s\n",
+		       kBuildNeeds[install.build].build->abi,
 		       install.why.text());
 		if (install.translated == 1)
 			printf("note: %s runs translated there\n",
-			       kBuildNeeds[install.build].abi);
+			       kBuildNeeds[install.build].build->abi);
 		return;
 	case Installs::kLeftOut:
 		printf("== installs none, left out: %s\n", install.why.text());

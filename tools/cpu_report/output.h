@@ -18,7 +18,6 @@ namespace cpureport
 /* What one build makes of the capture. */
 struct BuildAnswer {
 	const BuildNeeds *needs;
-	const plumatorine::ProcessorBuild *build;
 	Verdict verdict;
 	plumatorine::CpuAnswers answers; // unless the build cannot run
 	char report[plumatorine::kReportCapacity];

@@ -5,6 +5,7 @@
 #include "tools/cpu_report/phone.h"
 
 #include "cpu/detect.h"
+#include "tools/cpu_report/x86_flags.h"
 #include "tools/cpu_report/cpu_lists.h"
 
 namespace cpureport
@@ -60,7 +61,6 @@ void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
 	for (size_t i = 0; i < kBuildCount; i++) {
 		BuildAnswer &a = phone->builds[i];
 		a.needs = &kBuildNeeds[i];
-		a.build = &plumatorine::kProcessorBuilds[i];
 		a.verdict = judge(*a.needs, phone->evidence, abis, sdk);
 		a.answers = {};
 		a.report[0] = '\0';
@@ -69,11 +69,12 @@ void answerPhone(const Input &cpuinfo, const Input *lists, const AbiList &abis,
 		const bool sees32 =
 		    a.needs->architecture == Architecture::kArm &&
 		    a.needs->bits == 32;
-		a.answers =
-		    answersOf(*a.build, sees32 ? viewTexts : texts, flagged);
+		a.answers = answersOf(*a.needs->build,
+				      sees32 ? viewTexts : texts, flagged);
 		plumatorine::buildFeatureReport(
-		    a.report, a.build->macroLabel, plumatorine::kTargetLabel,
-		    a.answers.family, a.answers.features);
+		    a.report, a.needs->build->macroLabel,
+		    plumatorine::kTargetLabel, a.answers.family,
+		    a.answers.features);
 	}
 }
 

@@ -36,7 +36,8 @@ public:
 		if (columns_.ship)
 			fputs(",\"installs\",\"translated\"", stdout);
 		for (size_t i = 0; i < columns_.count; i++)
-			printf(",\"%s\"", kBuildNeeds[columns_.builds[i]].abi);
+			printf(",\"%s\"",
+			       kBuildNeeds[columns_.builds[i]].build->abi);
 		putchar('\n');
 	}
 

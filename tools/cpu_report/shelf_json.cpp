@@ -99,7 +99,7 @@ public:
 			const size_t b = columns_.builds[i];
 			const BuildCount &c = s.builds[b];
 			printf("%s{\"abi\": ", i == 0 ? "" : ", ");
-			printJsonString(kBuildNeeds[b].abi);
+			printJsonString(kBuildNeeds[b].build->abi);
 			printf(", \"runs\": %d, \"cannot\": %d, "
 			       "\"cannot_tell\": %d, \"features\": ",
 			       c.runs, c.cannot, c.cannotTell);
@@ -117,7 +117,7 @@ public:
 				if (s.installs[b] == 0)
 					continue;
 				printf("%s{\"abi\": ", separator);
-				printJsonString(kBuildNeeds[b].abi);
+				printJsonString(kBuildNeeds[b].build->abi);
 				printf(", \"phones\": %d, \"features\": ",
 				       s.installs[b]);
 				printFeatureCounts(b, s.installed[b]);

@@ -38,7 +38,7 @@ size_t columnWidth(size_t index)
 	size_t width = strlen("yes");
 	for (const plumatorine::FeatureName &f : featuresOf(index))
 		width += 1 + strlen(shortName(f.name));
-	const size_t abi = strlen(kBuildNeeds[index].abi);
+	const size_t abi = strlen(kBuildNeeds[index].build->abi);
 	return width > abi ? width : abi;
 }
 
@@ -72,7 +72,8 @@ public:
 		if (columns_.ship)
 			printPadded("installs", kInstallsWidth + 2);
 		for (size_t i = 0; i < columns_.count; i++)
-			printCell(kBuildNeeds[columns_.builds[i]].abi, i);
+			printCell(kBuildNeeds[columns_.builds[i]].build->abi,
+				  i);
 		puts("folder");
 	}
 
@@ -112,8 +113,8 @@ public:
 			const BuildCount &c = s.builds[b];
 			printf("%s: runs on %d of %d phones, cannot on %d, "
 			       "cannot tell on %d\n",
-			       kBuildNeeds[b].abi, c.runs, s.phones, c.cannot,
-			       c.cannotTell);
+			       kBuildNeeds[b].build->abi, c.runs, s.phones,
+			       c.cannot, c.cannotTell);
 		}
 		for (size_t i = 0; i < columns_.count; i++) {
 			const size_t b = columns_.builds[i];
@@ -155,9 +156,10 @@ private:
 				       shortName(name.name), c.present, c.of,
 				       c.of == 1 ? "" : "s",
 				       c.of == 1 ? "s" : "",
-				       kBuildNeeds[b].abi);
+				       kBuildNeeds[b].build->abi);
 			else
-				printf("%s: %s on %d of %d", kBuildNeeds[b].abi,
+				printf("%s: %s on %d of %d",
+				       kBuildNeeds[b].build->abi,
 				       shortName(name.name), c.present, c.of);
 			if (c.without.count() > 0) {
 				printf("; %d without: ", c.without.count());

@@ -98,7 +98,7 @@ Verdict on64BitView(const BuildNeeds &needs, const CaptureEvidence &d)
 			  "32-bit mode: %s code runs only on the others, if "
 			  "the kernel allows it",
 			  d.coresWithout32, d.cores, d.partsWithout32.text(),
-			  needs.abi);
+			  needs.build->abi);
 	else
 		v.why.add("%s 32-bit apps; %s", kKernel64, kGiveAbilist);
 	return v;
