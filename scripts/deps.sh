@@ -45,6 +45,10 @@ pluma_requirement() {
 	gnu-time) echo "test -x /usr/bin/time|time" ;;
 	python3) echo "python3 -c 'import csv, json'|python3" ;;
 	pkg-config) echo "command -v pkg-config|pkg-config" ;;
+	# A real browser for the lab page, driven under Debian's own Python.
+	chromium) echo "command -v chromium|chromium" ;;
+	chromium-driver) echo "command -v chromedriver|chromium-driver" ;;
+	selenium) echo "/usr/bin/python3 -c 'import selenium'|python3-selenium" ;;
 	# Android's own JNI header, as the NDK's sysroot carries it.
 	android-jni) echo "test -f /usr/include/android/nativehelper/jni.h|android-libnativehelper-dev" ;;
 	benchmark) echo "test -f /usr/include/benchmark/benchmark.h|libbenchmark-dev" ;;

@@ -43,13 +43,14 @@ for name in "${processor_names[@]}"; do
 	clangs+=("clang-$name")
 done
 stages=(shellcheck clang-format readme host host-debug "${cross[@]}" "${clangs[@]}"
-	app-subproject kernels asan+ubsan tsan fuzz memcheck)
+	lab-page app-subproject kernels asan+ubsan tsan fuzz memcheck)
 stage_needs() {
 	local base=(cmake ninja g++ jdk gtest strace qemu pkg-config jq python3 android-jni)
 	case $1 in
 	shellcheck) echo shellcheck ;;
 	clang-format) echo clang-format ;;
 	readme) echo "cmake ninja g++ jdk pkg-config" ;;
+	lab-page) echo "cmake ninja g++ chromium chromium-driver selenium" ;;
 	app-subproject) echo "${base[*]} $(cross_compilers) clang-19 lld-19 llvm-19 clang-rt-19" ;;
 	kernels)
 		echo "cmake ninja g++ jdk gtest qemu-system-arm qemu-system-x86 qemu-system-mips qemu-system-misc" \
@@ -253,6 +254,17 @@ app_build() {
 	for name in "${processor_names[@]}"; do toolchains+=("$(clang_toolchain_of "$name")"); done
 	bash "$PLUMA_ROOT/tests/scripts/check_subproject.sh" "$PLUMA_ROOT" "${toolchains[@]}"
 }
+# cpu-report's page of a shelf, in a real browser; its screenshot is
+# build/lab-page.png.
+lab_page() {
+	local dir=$out/lab
+	pluma_configure "$dir" -DPLUMA_TESTS=OFF -DPLUMA_JAVA=OFF -DPLUMA_INSTALL=OFF &&
+		cmake --build "$dir" --target pluma_cpu_report -j "$jobs" >"$dir.log" 2>&1 &&
+		/usr/bin/python3 "$PLUMA_ROOT/tests/browser/check_lab_page.py" "$dir/cpu-report" \
+			"$PLUMA_ROOT/tests/fixtures" "$out/lab-page.png"
+}
+stage lab-page lab_page
+
 stage app-subproject app_build
 
 # The builds on real kernels under qemu-system (tests/kernels/run.sh).

@@ -102,6 +102,8 @@ bool parseOne(int argc, char **argv, int *i, bool *filesOnly, Arguments *args,
 		return once(&args->json, arg, why);
 	if (strcmp(arg, "--csv") == 0)
 		return once(&args->csv, arg, why);
+	if (strcmp(arg, "--html") == 0)
+		return once(&args->html, arg, why);
 	if (strcmp(arg, "--version") == 0)
 		return once(&args->version, arg, why);
 	if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
@@ -128,8 +130,8 @@ bool parseArguments(int argc, char **argv, Arguments *args, Message *why)
 	args->folders = args->shelf != nullptr ||
 			(args->fileCount > 0 &&
 			 stat(args->files[0], &st) == 0 && S_ISDIR(st.st_mode));
-	if (args->json && args->csv) {
-		why->add("--json and --csv: one output at a time");
+	if (args->json + args->csv + args->html > 1) {
+		why->add("--json, --csv and --html: one output at a time");
 		return false;
 	}
 	if (args->folders) {
@@ -145,8 +147,9 @@ bool parseArguments(int argc, char **argv, Arguments *args, Message *why)
 		}
 		return true;
 	}
-	if (args->csv) {
-		why->add("--csv is for device folders (a shelf of phones)");
+	if (args->csv || args->html) {
+		why->add("--csv and --html are for device folders (a shelf of "
+			 "phones)");
 		return false;
 	}
 	int standardInputs = 0;
@@ -176,28 +179,27 @@ bool parseArguments(int argc, char **argv, Arguments *args, Message *why)
 
 void printUsage(FILE *out)
 {
-	fputs(
-	    "usage: cpu-report [--json] [--abi NAME]... [--ship ABIS] "
-	    "[--abilist FILE]\n"
-	    "                  [--] CPUINFO [PRESENT POSSIBLE]\n"
-	    "       cpu-report [--json | --csv] [--abi NAME]... [--ship ABIS] "
-	    "DIR...\n"
-	    "       cpu-report [--json | --csv] [--abi NAME]... [--ship ABIS] "
-	    "--shelf ROOT\n"
-	    "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
-	    "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present "
-	    "and possible\n"
-	    "  -                  standard input, for one of the files\n"
-	    "  DIR                a device folder, as cpu-report-capture "
-	    "writes it: cpuinfo,\n"
-	    "                     present, possible, abilist and device "
-	    "(only cpuinfo needed)\n"
-	    "  --shelf ROOT       every device folder under ROOT\n"
-	    "  --abi NAME         only the build for NAME, which may be "
-	    "given again for\n"
-	    "                     more builds (each answered once, in the "
-	    "order given):",
-	    out);
+	fputs("usage: cpu-report [--json] [--abi NAME]... [--ship ABIS] "
+	      "[--abilist FILE]\n"
+	      "                  [--] CPUINFO [PRESENT POSSIBLE]\n"
+	      "       cpu-report [--json | --csv | --html] [--abi NAME]... "
+	      "[--ship ABIS] DIR...\n"
+	      "       cpu-report [--json | --csv | --html] [--abi NAME]... "
+	      "[--ship ABIS] --shelf ROOT\n"
+	      "  CPUINFO            a copy of the device's /proc/cpuinfo\n"
+	      "  PRESENT POSSIBLE   copies of /sys/devices/system/cpu/present "
+	      "and possible\n"
+	      "  -                  standard input, for one of the files\n"
+	      "  DIR                a device folder, as cpu-report-capture "
+	      "writes it: cpuinfo,\n"
+	      "                     present, possible, abilist and device "
+	      "(only cpuinfo needed)\n"
+	      "  --shelf ROOT       every device folder under ROOT\n"
+	      "  --abi NAME         only the build for NAME, which may be "
+	      "given again for\n"
+	      "                     more builds (each answered once, in the "
+	      "order given):",
+	      out);
 	const char *separator = "\n                     ";
 	for (const BuildNeeds &needs : kBuildNeeds) {
 		fprintf(out, "%s%s", separator, needs.build->abi);
@@ -214,6 +216,7 @@ void printUsage(FILE *out)
 	      "  --json             one JSON object a line per build (and "
 	      "phone, then a summary)\n"
 	      "  --csv              the shelf's table as CSV\n"
+	      "  --html             the shelf as one self-contained HTML page\n"
 	      "  --version          print the library's version\n"
 	      "  -h, --help         print this help\n"
 	      "  --                 the rest are files\n"

@@ -17,6 +17,7 @@ namespace cpureport
 struct Arguments {
 	bool json = false;
 	bool csv = false;
+	bool html = false;
 	bool help = false;
 	bool version = false;
 	const char *abilist = nullptr;

@@ -65,9 +65,10 @@ int main(int argc, char **argv)
 		request.only = args.only;
 		request.onlyCount = args.onlyCount;
 		request.ship = args.ship;
-		request.format = args.json  ? ShelfFormat::kJson
-				 : args.csv ? ShelfFormat::kCsv
-					    : ShelfFormat::kText;
+		request.format = args.json   ? ShelfFormat::kJson
+				 : args.csv  ? ShelfFormat::kCsv
+				 : args.html ? ShelfFormat::kHtml
+					     : ShelfFormat::kText;
 		return printShelf(request);
 	}
 

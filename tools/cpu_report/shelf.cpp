@@ -22,6 +22,7 @@ ShelfPrinter &printerFor(ShelfFormat format, const ShelfColumns &columns)
 	switch (format) {
 	case ShelfFormat::kCsv: return csvShelfPrinter(columns);
 	case ShelfFormat::kJson: return jsonShelfPrinter(columns);
+	case ShelfFormat::kHtml: return htmlShelfPrinter(columns);
 	case ShelfFormat::kText: break;
 	}
 	return textShelfPrinter(columns);

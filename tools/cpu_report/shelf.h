@@ -13,7 +13,7 @@
 namespace cpureport
 {
 
-enum class ShelfFormat { kText, kJson, kCsv };
+enum class ShelfFormat { kText, kJson, kCsv, kHtml };
 
 /* What to read and how to show it. */
 struct ShelfRequest {

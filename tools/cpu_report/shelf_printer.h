@@ -39,6 +39,7 @@ protected:
 ShelfPrinter &textShelfPrinter(const ShelfColumns &columns);
 ShelfPrinter &csvShelfPrinter(const ShelfColumns &columns);
 ShelfPrinter &jsonShelfPrinter(const ShelfColumns &columns);
+ShelfPrinter &htmlShelfPrinter(const ShelfColumns &columns);
 
 } // namespace cpureport
 
