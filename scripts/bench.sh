@@ -38,10 +38,10 @@ jni=$(jvm_value jni_getCPUFeatures_ns) same=$(jvm_value jni_same_bytes_ns) bytes
 # read by cpu-report; the median of 5 runs and the peak resident memory
 # (GNU time's), beside one folder's.
 shelf=$(mktemp -d) && trap 'rm -rf "$shelf"' EXIT
-phones=(a53-phone a53-64-only tegra2-phone)
+mapfile -t phones < <(cd "$PLUMA_ROOT/tests/fixtures/shelf" && ls)
 for ((i = 0; i < 1000; i++)); do
 	mkdir "$shelf/phone-$i"
-	cp -L "$PLUMA_ROOT/tests/fixtures/shelf/${phones[i % 3]}/"* "$shelf/phone-$i/"
+	cp -L "$PLUMA_ROOT/tests/fixtures/shelf/${phones[i % ${#phones[@]}]}/"* "$shelf/phone-$i/"
 done
 shelf_ms() { # FOLDERS...: the median of 5 runs of cpu-report over them, in ms
 	local runs=() began
@@ -55,6 +55,8 @@ shelf_ms() { # FOLDERS...: the median of 5 runs of cpu-report over them, in ms
 shelf_kib() { /usr/bin/time -f %M "$build/cpu-report" "$@" 2>&1 >/dev/null | tail -1; }
 shelf_all=$(shelf_ms --shelf "$shelf") shelf_one=$(shelf_ms "$shelf/phone-0")
 memory_all=$(shelf_kib --shelf "$shelf") memory_one=$(shelf_kib "$shelf/phone-0")
+ship=arm64-v8a,armeabi-v7a
+ship_all=$(shelf_ms --ship $ship --shelf "$shelf") ship_memory=$(shelf_kib --ship $ship --shelf "$shelf")
 
 global=$(ns BM_Baseline_GlobalReturn)
 echo "Machine: $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores; $(date -u +%Y-%m-%d)"
@@ -78,5 +80,7 @@ esac
 echo "| first query in a fresh process (median of $processes) | $first | $bare ($floor) | $(ratio "$first" "$bare") | <= 1.04 |"
 echo "| first query in a fresh process (median of $processes) | $first | $peer (pytorch/cpuinfo's cpuinfo_initialize()) | $(ratio "$first" "$peer") | <= 0.10 |"
 echo "| cpu-report over a shelf of 1,000 device folders, ms (median of 5) | $shelf_all | $shelf_one (one folder) | $(ratio "$shelf_all" "$shelf_one") | well under 1000 ms |"
+echo "| the same with --ship $ship, ms (median of 5) | $ship_all | $shelf_all (without --ship) | $(ratio "$ship_all" "$shelf_all") | well under 1000 ms |"
 echo "| its peak resident memory, KiB | $memory_all | $memory_one (one folder) | $(ratio "$memory_all" "$memory_one") | bounded by one phone's files (about 1) |"
+echo "| its peak resident memory with --ship, KiB | $ship_memory | $memory_all (without --ship) | $(ratio "$ship_memory" "$memory_all") | as without |"
 echo "| getCPUFeatures() through the JVM, per call | $jni | $same (a native method returning the same $bytes bytes) | $(ratio "$jni" "$same") | <= 1.25 |"

@@ -10,5 +10,7 @@ pluma_require cmake ninja g++ jdk
 build=$PLUMA_ROOT/build/main
 pluma_configure "$build" -DPLUMA_TESTS=OFF
 pluma_build "$build"
+echo "run-main: cpu-report is $build/cpu-report and cpu-report-capture $PLUMA_ROOT/tools/cpu-report-capture;" \
+	"to put both on the PATH: cmake --install $build --prefix ~/.local" >&2
 exec "$(pluma_cached Java_JAVA_EXECUTABLE "$build")" -Djava.library.path="$build" \
 	-cp "$build/plumatorine-main.jar" com.brelk.plumatorine.MainActivity

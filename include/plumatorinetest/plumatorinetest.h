@@ -39,8 +39,8 @@
 
 /* The version of this library, as its CMake package and changelog name it. */
 #define PLUMATORINETEST_VERSION_MAJOR 1
-#define PLUMATORINETEST_VERSION_MINOR 3
-#define PLUMATORINETEST_VERSION_PATCH 1
+#define PLUMATORINETEST_VERSION_MINOR 4
+#define PLUMATORINETEST_VERSION_PATCH 0
 
 #ifdef __cplusplus
 extern "C" {
