@@ -281,8 +281,8 @@ echo "$json" | jq -e -s '
 		$b.cannot_tell == ($answers | map(select(.abi == $b.abi and .runs == null)) | length))) and
 	(map(select(.abi == "armeabi-v7a" and .device.name == "Fixture Tegra 2 phone")) | .[0].device.sdk == "16")
 	' >/dev/null || fail "the shelf's JSON: $(echo "$json" | tail -1)"
-for args in "--shelf $fixtures/shelf --abilist $both|--abilist is for one capture" "--csv $armv6|--csv is for device folders" \
-	"--json --csv --shelf $shelf|--json and --csv: one output at a time"; do
+for args in "--shelf $fixtures/shelf --abilist $both|--abilist is for one capture" "--csv $armv6|--csv and --html are for device folders" \
+	"--json --csv --shelf $shelf|--json, --csv and --html: one output at a time" "--html $armv6|--csv and --html are for device folders"; do
 	# shellcheck disable=SC2086 # each case is a list of words
 	err=$(report ${args%%|*} 2>&1 >/dev/null)
 	status=$?
