@@ -110,6 +110,12 @@ cases=(
 	"$(arm64core 0x41 0xd4d)$(arm64core 0x41 0xd4e)||armeabi=false armeabi-v7a=false arm64-v8a=null|0x41:0xd4d"
 	"$(arm64core 0x61 0x022)||armeabi=false|0x61:0x022"
 	"$(arm64core 0x41 0xd05)$(arm64core 0x41 0xd4d)||armeabi=null armeabi-v7a=null|1 of its 2 cores"
+	"Features${tab}: fp asimd evtstrm\\nCPU architecture: 8\\n||armeabi=null armeabi-v7a=null|kernel is 64-bit"
+	"$(arm64core 0X41 0XD4F)||armeabi=false|0x41:0xd4f"
+	"$(arm64core 0x41 0x00000d4d)||armeabi=false|0x41:0xd4d"
+	"$(arm64core 0x41 0x000000d4d)||armeabi=null|kernel is 64-bit"
+	"$(arm64core 0x41 0xd4a)||armeabi=null|kernel is 64-bit"
+	"$(arm64core 0x41 d4d)||armeabi=null|kernel is 64-bit"
 	"arm64.cpuinfo|arm64-v8a|armeabi=false armeabi-v7a=false arm64-v8a=true|leaves it out"
 	"arm64.cpuinfo|arm64-v8a,armeabi-v7a,armeabi\\r\\n|armeabi=true armeabi-v7a=true|lists it"
 	"${x86}flags${tab}${tab}: $full64 lm\\n||x86=null x86_64=null armeabi=null armeabi-v7a=null arm64-v8a=null mips=false|64-bit-only"
@@ -132,6 +138,11 @@ cases=(
 	"riscv64-virt.cpuinfo||riscv64=null|probes"
 	"processor${tab}: 0\\nhart${tab}${tab}: 0\\nisa${tab}${tab}: rv64imafdcv\\n||riscv64=null|probes"
 	"processor${tab}: 0\\nisa${tab}${tab}: rv64iv_zba_zbb_zbs\\n||riscv64=false|names no m"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdcv_zicsr_zba_zbb_zbs\\n||riscv64=true|them"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdcv_zbazbb_zbs\\n||riscv64=null|names no zba"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdcv_xzba_zbb_zbs\\n||riscv64=null|names no zba"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdcvzba_zbb_zbs\\n||riscv64=null|names no zba"
+	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdc_zba_zbb_zbs_v\\n||riscv64=false|names no v"
 	"processor${tab}: 0\\nisa${tab}${tab}: rv64imafdv_zba_zbb_zbs\\n||riscv64=false|names no c"
 	"processor${tab}: 0\\nisa${tab}${tab}: rv32imac\\n||riscv64=false|rv32"
 	"empty.cpuinfo||armeabi=null armeabi-v7a=null arm64-v8a=null x86=null x86_64=null mips=null mips64=null riscv64=null|holds nothing"
@@ -171,6 +182,36 @@ report --abi armeabi-v7a --abilist "$errors.abilist" "$fixtures/armv7-single-blo
 # Below Android 5.0 (API 21) no build loads, whatever the capture says.
 got=$(report --json --abi armeabi-v7a "$fixtures/shelf/tegra2-phone" | jq -r '[.runs, (.why | test("SDK 16"))] | @tsv')
 [ "$got" = "$(printf 'false\ttrue')" ] || fail "SDK 16: armeabi-v7a is not refused for its SDK: $got"
+# Every core of the table of cores made without a 32-bit mode, from the
+# manuals' MIDRs, and a neighbour of each that has one (or is unknown).
+for midr in 0x41:0xd48 0x41:0xd4d 0x41:0xd4e 0x41:0xd4f 0x41:0xd80 0x41:0xd81 0x41:0xd82 0x41:0xd85 \
+	0x41:0xd87 0x42:0x516 0x43:0x0af 0x46:0x001 0x61:0x022 0x61:0x039 0xc0:0xac3 0xc0:0xac4 \
+	0x41:0xd49=null 0x41:0xd05=null 0x42:0x517=null 0x43:0x0b0=null 0x46:0x002=null 0x40:0x022=null \
+	0xc0:0xac5=null 0xc1:0xac3=null; do
+	want=false
+	case $midr in *=null) want=null midr=${midr%=null} ;; esac
+	printf '%b' "$(arm64core "${midr%:*}" "${midr#*:}")" >"$errors.cpuinfo"
+	got=$(report --json --abi armeabi "$errors.cpuinfo" | jq -r .runs)
+	[ "$got" = "$want" ] || fail "a core $midr: armeabi runs $got, not $want"
+done
+# Two warnings in one object keep the JSON valid; the text says the count's
+# note without the lists.
+printf '0-63\n' >"$errors.list"
+report --json --abi armeabi "$armv6" "$errors.list" "$errors.list" | jq -e '.warnings | length == 2' >/dev/null ||
+	fail "two warnings in one object: not a JSON array of two"
+# UTF-16 both ways, with and without the mark, reads as the text it holds;
+# two bytes of UTF-16 are decoded too (not taken for binary).
+for form in "UTF-16BE|\xfe\xff" "UTF-16BE|" "UTF-16LE|\xff\xfe" "UTF-16LE|"; do
+	{ printf '%b' "${form#*|}" && iconv -f UTF-8 -t "${form%|*}" "$armv6"; } >"$errors.cpuinfo"
+	[ "$(answers --abi armeabi "$errors.cpuinfo" "$lists" "$lists")" = "$(answers --abi armeabi "$armv6" "$lists" "$lists")" ] ||
+		fail "${form%|*} ${form#*|}: not read as the text it holds"
+done
+printf 'x\000' >"$errors.cpuinfo"
+report --json --abi armeabi "$errors.cpuinfo" | jq -r .why | grep -q 'no field that a kernel writes' ||
+	fail "two bytes of UTF-16 were not decoded"
+# The abilist from standard input.
+echo arm64-v8a | report --json --abi arm64-v8a --abilist - "$fixtures/arm64.cpuinfo" | jq -e '.runs == true' >/dev/null ||
+	fail "--abilist - was not read from standard input"
 # Translated: the features are unknown, not the ARM rules over x86 text.
 printf '%b' "${x86}flags${tab}${tab}: $baseline lm\\n" >"$errors.cpuinfo"
 printf 'x86,armeabi-v7a\n' >"$errors.abilist"

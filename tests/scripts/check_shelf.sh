@@ -140,6 +140,16 @@ got=$(report --json "$long" | jq -r 'select(.abi == "arm64-v8a") | .device.folde
 [ "$got" = "$long" ] || fail "a long folder name is not kept whole: $got"
 report "$long" | grep -q '^1 phone read$' || fail "not '1 phone read'"
 
+# Many folders of long names, past the first room of the listing's block:
+# every one read, in the order of their names.
+mkdir -p "$work/many"
+for i in $(seq 40 -1 1); do
+	name=$(printf 'phone-%02d-%0100d' "$i" 0)
+	mkdir "$work/many/$name" && cp "$fixtures/armv7-single-block.cpuinfo" "$work/many/$name/cpuinfo"
+done
+got=$(report --csv --shelf "$work/many" | sed -n 's|^"[^"]*","[^"]*/phone-\([0-9]*\)-.*|\1|p' | tr '\n' ' ')
+[ "$got" = "$(seq -f '%02g' 1 40 | tr '\n' ' ')" ] || fail "40 long names: $got"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "cpu-report's shelves: $rows install cases, the SDK floor, --ship's names, the formats agreeing," \
 	"a FIFO, ROOT/, partial folders, warnings, shelves given wrongly, long names"
