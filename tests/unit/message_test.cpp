@@ -12,6 +12,7 @@
 
 #include "tools/cpu_report/message.h"
 #include "tools/cpu_report/output.h"
+#include "tools/cpu_report/script_hash.h"
 
 namespace
 {
@@ -93,6 +94,19 @@ TEST(Message, JsonStringsEscapeWhatJsonNeeds)
 	EXPECT_EQ(asJson("line\nend"), "\"line\\nend\"");
 	EXPECT_EQ(asJson("tab\tbell\a"), "\"tab\\u0009bell\\u0007\"");
 	EXPECT_EQ(asJson("\xC3\xA9"), "\"\xC3\xA9\"");
+}
+
+// The page's script hash: FIPS 180-4's own examples, in base64.
+TEST(ScriptHash, IsSha256InBase64)
+{
+	EXPECT_STREQ(cpureport::scriptHash("abc", 3).base64,
+		     "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
+	EXPECT_STREQ(cpureport::scriptHash("", 0).base64,
+		     "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
+	const char *two =
+	    "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+	EXPECT_STREQ(cpureport::scriptHash(two, strlen(two)).base64,
+		     "JI1qYdIGOLjlwCaTDD5gOaM85Flk/yFn9uzt1BnbBsE=");
 }
 
 } // namespace
