@@ -61,7 +61,7 @@ public:
 	}
 
 private:
-	char text_[Capacity] = "";
+	char text_[Capacity] = {};
 	size_t length_ = 0;
 };
 
