@@ -19,8 +19,8 @@ inline constexpr size_t kCpuListCapacity = 64;
 
 /* Where a parse of a CPU list stopped, and the highest CPU it read. */
 struct CpuListReading {
-	size_t stop = 0;         // offset of the item it could not read, of the
-				 // line end where an item would start, or length
+	size_t stop = 0; // offset of the item it could not read, of the
+			 // line end where an item would start, or length
 	bool itemUnread = false; // it stopped at an item it could not read
 	int32_t highest = -1;    // the highest CPU a range or number named, as
 				 // the mask reads it; -1 for none

@@ -84,7 +84,8 @@ bool ShelfListing::list(const char *root, Message *why)
 		return false;
 	}
 	gSortedText = text_;
-	qsort(offsets_, count_, sizeof *offsets_, byName);
+	if (count_ > 0) /* an empty root has no block to sort */
+		qsort(offsets_, count_, sizeof *offsets_, byName);
 	return true;
 }
 
