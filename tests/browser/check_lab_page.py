@@ -12,6 +12,7 @@ off.  Saves a screenshot at SCREENSHOT.  Writes only in a folder of its own.
 import csv
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -51,6 +52,13 @@ def browser(work, scripts):
         options.binary_location = chromium
     return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
 
+
+# chromedriver reaches the browser, and selenium chromedriver, at "localhost".
+try:
+    socket.getaddrinfo("localhost", None)
+except OSError:
+    sys.exit("check_lab_page: \"localhost\" does not resolve here, and chromedriver needs it: "
+             "add a line \"127.0.0.1 localhost\" to /etc/hosts")
 
 work = tempfile.mkdtemp(prefix="lab_page.")
 try:
