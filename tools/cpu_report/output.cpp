@@ -64,6 +64,9 @@ void printJsonString(const char *s)
 	putchar('"');
 }
 
+namespace
+{
+
 void printJsonDevice(const DeviceFile &device)
 {
 	const struct {
@@ -85,6 +88,18 @@ void printJsonDevice(const DeviceFile &device)
 		separator = ", ";
 	}
 	putchar('}');
+}
+
+} // namespace
+
+void printJsonStart(const char *input, const DeviceFile *device)
+{
+	printf("{\"input\": ");
+	printJsonString(input);
+	if (device != nullptr) {
+		printf(", \"device\": ");
+		printJsonDevice(*device);
+	}
 }
 
 void printText(const AnswerContext &run, const BuildAnswer &answer)
@@ -114,12 +129,7 @@ void printText(const AnswerContext &run, const BuildAnswer &answer)
 void printJson(const AnswerContext &run, const BuildAnswer &answer)
 {
 	const Verdict &v = answer.verdict;
-	printf("{\"input\": ");
-	printJsonString(run.input);
-	if (run.device != nullptr) {
-		printf(", \"device\": ");
-		printJsonDevice(*run.device);
-	}
+	printJsonStart(run.input, run.device);
 	printf(", \"abi\": ");
 	printJsonString(answer.needs->build->abi);
 	printf(", \"runs\": %s, \"why\": ", v.runs == Runs::kYes  ? "true"
@@ -197,12 +207,7 @@ void printTextInstall(const Install &install)
 
 void printJsonInstall(const AnswerContext &run, const Install &install)
 {
-	printf("{\"input\": ");
-	printJsonString(run.input);
-	if (run.device != nullptr) {
-		printf(", \"device\": ");
-		printJsonDevice(*run.device);
-	}
+	printJsonStart(run.input, run.device);
 	printf(", \"installs\": ");
 	if (install.kind == Installs::kCannotTell)
 		fputs("null", stdout);

@@ -35,8 +35,12 @@ struct AnswerContext {
 /* Prints @s as a JSON string: @s is valid UTF-8 (a Message). */
 void printJsonString(const char *s);
 
-/* Prints @device as a JSON object. */
-void printJsonDevice(const DeviceFile &device);
+/*
+ * Opens a JSON object of @input's, "{\"input\": ...", with @device's object
+ * as "device" where it is a device folder's (not nullptr); the caller adds
+ * the rest and closes it.
+ */
+void printJsonStart(const char *input, const DeviceFile *device);
 
 /* Prints @answer as text on standard output. */
 void printText(const AnswerContext &run, const BuildAnswer &answer);

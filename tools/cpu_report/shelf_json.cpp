@@ -81,10 +81,7 @@ public:
 
 	void notRead(const DeviceFile &file, const Message &why) override
 	{
-		printf("{\"input\": ");
-		printJsonString(file.folder.text());
-		printf(", \"device\": ");
-		printJsonDevice(file);
+		printJsonStart(file.folder.text(), &file);
 		printf(", \"not_read\": ");
 		printJsonString(why.text());
 		puts("}");
